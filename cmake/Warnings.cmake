@@ -1,0 +1,5 @@
+# Warning flags for the project's own targets, applied per target rather than globally.
+add_library(velmora_warnings INTERFACE)
+target_compile_options(velmora_warnings INTERFACE
+  $<$<CXX_COMPILER_ID:GNU,Clang>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion>)
+target_compile_features(velmora_warnings INTERFACE cxx_std_20)

@@ -1,0 +1,25 @@
+// A 16 x 16 board of tile codes, stored in row order exactly as a level file holds it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "velmora/TileCode.h"
+
+namespace velmora {
+
+struct Board {
+  // Cell (x, y) is at linear index 16 * y + x; row 0 comes first.
+  std::array<TileCode, cellCount> cells{};  // every cell starts as Floor
+
+  constexpr TileCode& operator()(int x, int y) { return cells[Index(x, y)]; }
+  constexpr TileCode operator()(int x, int y) const { return cells[Index(x, y)]; }
+
+  static constexpr std::size_t Index(int x, int y) {
+    return static_cast<std::size_t>(y * boardSize + x);
+  }
+
+  friend constexpr bool operator==(const Board&, const Board&) = default;
+};
+
+}  // namespace velmora

@@ -1,0 +1,10 @@
+# Fails if any file of the rules library includes a Qt header or names a Qt type.
+file(GLOB_RECURSE sources "${RULES_DIR}/*.h" "${RULES_DIR}/*.cpp" "${RULES_DIR}/CMakeLists.txt")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" lines REGEX "#include *<Q|#include *\"Q|Qt6?::|find_package\\(Qt")
+  if(lines)
+    message(FATAL_ERROR "${source} uses Qt: ${lines}")
+  endif()
+endforeach()
+list(LENGTH sources count)
+message(STATUS "rules: ${count} files checked, none uses Qt")

@@ -1,0 +1,28 @@
+// The subcommands of velmora-level, and the error type that ends one with exit status 2.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <string>
+
+namespace velmora::tool {
+
+// Any failure the user can do something about: bad arguments, unreadable or bad input,
+// unwritable output. main() prints it to stderr and exits with status 2.
+class ToolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+  explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
+};
+
+struct Command {
+  const char* name;
+  const char* summary;
+  // Takes the arguments after the subcommand's name; returns the exit status.
+  int (*run)(const QStringList& arguments);
+};
+
+int RunPlay(const QStringList& arguments);
+
+}  // namespace velmora::tool

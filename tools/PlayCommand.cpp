@@ -1,0 +1,67 @@
+// velmora-level play: load a level as the game does, press the keys of a move string, report.
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+#include "BoardText.h"
+#include "Command.h"
+#include "CommandLine.h"
+#include "replay/Moves.h"
+#include "velmora/HeadlessRules.h"
+
+namespace velmora::tool {
+
+namespace {
+
+QJsonObject Report(const HeadlessRules& game) {
+  QJsonArray cells;
+  for (const TileCode code : game.board.cells) cells.append(static_cast<int>(code));
+  return QJsonObject{
+      {QStringLiteral("board"), cells},
+      {QStringLiteral("player"), QJsonArray{game.playerX, game.playerY}},
+      {QStringLiteral("redraws"), static_cast<qint64>(game.redraws)},
+      {QStringLiteral("wins"), static_cast<qint64>(game.wins)},
+  };
+}
+
+}  // namespace
+
+int RunPlay(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Loads LEVEL as the game does, then presses one arrow key per letter of MOVES, exactly as\n"
+      "the game's key handler would: U, R, D, L (either case) for Up, Right, Down, Left; white\n"
+      "space is skipped. Prints the final board, the player's position, the number of redraws\n"
+      "that the key presses made (loading is not counted) and the number of win messages.\n"
+      "Exit status: 0 on success, 2 on any error."));
+  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
+  parser.addPositionalArgument(QStringLiteral("MOVES"), QStringLiteral("Move string, e.g. RRUL."));
+  const QCommandLineOption json(QStringLiteral("json"),
+                                QStringLiteral("Print one JSON object: board (256 codes, cell "
+                                               "(x, y) at 16*y + x), player, redraws, wins."));
+  parser.addOption(json);
+  if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return 0;
+
+  const QStringList positional = parser.positionalArguments();
+  const std::vector<KeyCode> keys = ParseMoves(positional[1].toStdString());
+
+  HeadlessRules game;
+  game.LoadLevel(positional[0].toStdString());
+  game.LocatePlayer();
+  game.redraws = 0;
+  PlayMoves(game, keys);
+
+  if (parser.isSet(json)) {
+    std::fputs(QJsonDocument(Report(game)).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputs("\n", stdout);
+  } else {
+    std::fputs(FormatBoard(game.board).c_str(), stdout);
+    std::printf("player: %d %d\nredraws: %ld\nwins: %ld\n", game.playerX, game.playerY,
+                game.redraws, game.wins);
+  }
+  return 0;
+}
+
+}  // namespace velmora::tool
