@@ -16,7 +16,7 @@ struct Board {
   constexpr TileCode operator()(int x, int y) const { return cells[Index(x, y)]; }
 
   static constexpr std::size_t Index(int x, int y) {
-    return static_cast<std::size_t>(y * boardSize + x);
+    return static_cast<std::size_t>(y) * boardSize + static_cast<std::size_t>(x);
   }
 
   friend constexpr bool operator==(const Board&, const Board&) = default;
