@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 
@@ -75,9 +76,10 @@ TEST(KeyPress, ModifiersAreIgnored) {
 }
 
 TEST(KeyPress, OtherKeysDoNothingAtAll) {
-  for (const std::int16_t key : {0, 8, 13, 27, 32, 36, 41, 48, 65, 81, 83, 112, 114, -37, -1,
-                                 std::numeric_limits<std::int16_t>::max(),
-                                 std::numeric_limits<std::int16_t>::min()}) {
+  const std::initializer_list<std::int16_t> keys{
+      0, 8, 13, 27, 32, 36, 41, 48, 65, 81, 83, 112, 114, -37, -1,
+      std::numeric_limits<std::int16_t>::max(), std::numeric_limits<std::int16_t>::min()};
+  for (const std::int16_t key : keys) {
     SCOPED_TRACE(key);
     Game game({"", "", "..@"});
     const Board before = game.board;
