@@ -26,6 +26,11 @@ std::string ByteCount(std::streamsize n) {
 
 Board ReadLevelFile(const std::string& fileName) {
   if (fileName.empty()) throw LevelFileError("no level file was named");
+  // The system calls stop at a NUL byte, so such a name would open some other file.
+  if (const auto nul = fileName.find('\0'); nul != std::string::npos) {
+    throw LevelFileError("level file name '" + fileName.substr(0, nul) +
+                         "\\0...' holds a NUL byte at position " + std::to_string(nul + 1));
+  }
 
   // Refuse what is not a regular file before opening it: opening a FIFO would block, and a
   // directory or device is never a level.

@@ -172,6 +172,23 @@ TEST_F(LevelFile, BadFilesAreRefusedAndChangeNothing) {
   }
 }
 
+TEST_F(LevelFile, NameWithANulByteIsRefused) {
+  // Cut at the NUL, the name would be a good level: it must not be opened instead.
+  const std::string good = Write("good.lvl", Counting(256));
+  const std::string name = good + std::string(1, '\0') + "more";
+  Game game({"@"});
+  try {
+    game.LoadLevel(name);
+    ADD_FAILURE() << "no error";
+  } catch (const LevelFileError& error) {
+    EXPECT_NE(std::string(error.what()).find("NUL byte at position " +
+                                             std::to_string(good.size() + 1)),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_EQ(game.board, AsciiBoard({"@"}));
+}
+
 TEST_F(LevelFile, UnreadableFileIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root can read any file";
   const std::string locked = Write("locked.lvl", Counting(256));
