@@ -24,5 +24,8 @@ struct Command {
 };
 
 int RunPlay(const QStringList& arguments);
+int RunPack(const QStringList& arguments);
+int RunUnpack(const QStringList& arguments);
+int RunRender(const QStringList& arguments);
 
 }  // namespace velmora::tool

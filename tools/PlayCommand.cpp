@@ -5,11 +5,12 @@
 #include <QJsonObject>
 #include <cstdio>
 
-#include "BoardText.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ToolFiles.h"
 #include "replay/Moves.h"
 #include "velmora/HeadlessRules.h"
+#include "velmora/LevelText.h"
 
 namespace velmora::tool {
 
@@ -33,8 +34,9 @@ int RunPlay(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Loads LEVEL as the game does, then presses one arrow key per letter of MOVES, exactly as\n"
       "the game's key handler would: U, R, D, L (either case) for Up, Right, Down, Left; white\n"
-      "space is skipped. Prints the final board, the player's position, the number of redraws\n"
-      "that the key presses made (loading is not counted) and the number of win messages.\n"
+      "space is skipped. Prints the final board as a level text (docs/level-format.md), the\n"
+      "player's position, the number of redraws that the key presses made (loading is not\n"
+      "counted) and the number of win messages. --output writes the final board as a level file.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
   parser.addPositionalArgument(QStringLiteral("MOVES"), QStringLiteral("Move string, e.g. RRUL."));
@@ -42,6 +44,11 @@ int RunPlay(const QStringList& arguments) {
                                 QStringLiteral("Print one JSON object: board (256 codes, cell "
                                                "(x, y) at 16*y + x), player, redraws, wins."));
   parser.addOption(json);
+  const QCommandLineOption output(QStringLiteral("output"),
+                                  QStringLiteral("Also write the final board as the level file "
+                                                 "LEVEL (replaced only when complete)."),
+                                  QStringLiteral("LEVEL"));
+  parser.addOption(output);
   if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return 0;
 
   const QStringList positional = parser.positionalArguments();
@@ -52,12 +59,13 @@ int RunPlay(const QStringList& arguments) {
   game.LocatePlayer();
   game.redraws = 0;
   PlayMoves(game, keys);
+  if (parser.isSet(output)) WriteFileAtomically(parser.value(output), LevelFileBytes(game.board));
 
   if (parser.isSet(json)) {
     std::fputs(QJsonDocument(Report(game)).toJson(QJsonDocument::Compact).constData(), stdout);
     std::fputs("\n", stdout);
   } else {
-    std::fputs(FormatBoard(game.board).c_str(), stdout);
+    std::fputs(FormatLevelText(game.board).c_str(), stdout);
     std::printf("player: %d %d\nredraws: %ld\nwins: %ld\n", game.playerX, game.playerY,
                 game.redraws, game.wins);
   }

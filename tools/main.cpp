@@ -14,6 +14,9 @@ using velmora::tool::Command;
 const Command commands[] = {
     {"play", "Play a move string on a level headless and print the outcome",
      velmora::tool::RunPlay},
+    {"pack", "Write a level text as a level file", velmora::tool::RunPack},
+    {"unpack", "Write a level file as a level text", velmora::tool::RunUnpack},
+    {"render", "Draw a level as a PNG picture, as the game shows it", velmora::tool::RunRender},
 };
 
 void PrintUsage(std::FILE* out) {

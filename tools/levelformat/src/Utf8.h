@@ -1,0 +1,25 @@
+// Strict UTF-8 decoding and encoding of single characters, for the level text format.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velmora::utf8 {
+
+struct Decoded {
+  char32_t value;      // the character; meaningless when !valid
+  std::size_t length;  // bytes taken: the character's length, or 1 for an invalid byte
+  bool valid;
+};
+
+// Decodes the character that starts at text[at]. Overlong forms, surrogates, values above
+// U+10FFFF and truncated sequences are invalid.
+Decoded DecodeAt(std::string_view text, std::size_t at);
+
+void Append(std::string& out, char32_t c);
+
+// `text` with every invalid byte replaced by U+FFFD, so that it is valid UTF-8.
+std::string Sanitized(std::string_view text);
+
+}  // namespace velmora::utf8
