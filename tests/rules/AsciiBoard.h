@@ -34,7 +34,9 @@ inline Board AsciiBoard(std::initializer_list<std::string_view> rows,
   Board board;
   int y = 0;
   for (const std::string_view row : rows) {
-    if (row.size() > boardSize) throw std::invalid_argument("row longer than 16: " + std::string(row));
+    if (row.size() > boardSize) {
+      throw std::invalid_argument("row longer than 16: " + std::string(row));
+    }
     int x = 0;
     for (const char c : row) {
       auto found = extra.find(c);
@@ -73,6 +75,8 @@ inline std::string AsciiText(const Board& board) {
 namespace velmora {
 
 // Lets GoogleTest show a board that differs from the expected one as a map.
-inline void PrintTo(const Board& board, std::ostream* out) { *out << '\n' << test::AsciiText(board); }
+inline void PrintTo(const Board& board, std::ostream* out) {
+  *out << '\n' << test::AsciiText(board);
+}
 
 }  // namespace velmora

@@ -68,7 +68,8 @@ class LevelFile : public testing::Test {
   std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const {
     const fs::path path = dir_ / name;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 
