@@ -1,6 +1,7 @@
 // The tile sheet embedded in the program, and pictures of boards cut from it.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPoint>
 
@@ -25,5 +26,15 @@ QImage TileImage(TileCode code);
 // The whole board as the game shows it, 256 x 256 pixels times `scale`, enlarged with
 // nearest-neighbour scaling only.
 QImage RenderBoard(const Board& board, int scale = 1);
+
+// The 32 x 32 icon image: Player top-left, Water top-right, Block bottom-left, Exit
+// bottom-right, pixel for pixel from the sheet, in the sheet's palette and fully opaque.
+QImage IconImage32();
+
+// The 16 x 16 icon image: the Player tile.
+QImage IconImage16();
+
+// The window and application icon, holding both images. Needs a QGuiApplication.
+QIcon WindowIcon();
 
 }  // namespace velmora
