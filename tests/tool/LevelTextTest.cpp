@@ -1,0 +1,247 @@
+// Tests of the level text format: lossless round trips, accepted spellings and parse errors.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <random>
+#include <set>
+#include <string>
+
+#include "velmora/LevelLegend.h"
+#include "velmora/LevelText.h"
+
+namespace velmora {
+namespace {
+
+// A board that holds every byte value once: cell k holds k.
+Board EveryValueBoard() {
+  Board board;
+  for (int k = 0; k < cellCount; ++k) board.cells[static_cast<std::size_t>(k)] = static_cast<TileCode>(k);
+  return board;
+}
+
+Board Filled(TileCode code) {
+  Board board;
+  board.cells.fill(code);
+  return board;
+}
+
+std::string Repeat(std::string_view row, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) (text += row) += '\n';
+  return text;
+}
+
+const std::string floorRow = "................";
+const std::string floorRows = Repeat(floorRow, 16);
+
+TEST(LevelTextRoundTrip, EveryByteValueInOneBoard) {
+  const Board board = EveryValueBoard();
+  const std::string text = FormatLevelText(board);
+  EXPECT_EQ(ParseLevelText(text), board);
+  EXPECT_EQ(FormatLevelText(ParseLevelText(text)), text) << "formatting is not deterministic";
+}
+
+TEST(LevelTextRoundTrip, EachByteValueFillingTheBoard) {
+  for (int v = 0; v < 256; ++v) {
+    const Board board = Filled(static_cast<TileCode>(v));
+    EXPECT_EQ(ParseLevelText(FormatLevelText(board)), board) << "value " << v;
+  }
+}
+
+TEST(LevelTextRoundTrip, RandomBoards) {
+  std::mt19937 random(20261218);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<int> namedCode(0, namedTileCodes - 1);
+  for (int i = 0; i < 300; ++i) {
+    Board board;
+    // Alternate between boards of any bytes and game-like boards with a few odd codes.
+    for (TileCode& cell : board.cells) {
+      const bool odd = i % 2 == 0 || anyByte(random) < 8;
+      cell = static_cast<TileCode>(odd ? anyByte(random) : namedCode(random));
+    }
+    const LevelTextNotes notes{"Board " + std::to_string(i), {"seeded", "random"}};
+    ASSERT_EQ(ParseLevelText(FormatLevelText(board, notes)), board) << "board " << i;
+  }
+}
+
+TEST(LevelTextFormat, WritesTitleCommentsDeclarationsThenRows) {
+  Board board;
+  board(0, 0) = Wall;
+  board(1, 0) = Player;
+  board(2, 0) = static_cast<TileCode>(200);
+  board(3, 0) = static_cast<TileCode>(17);
+  board(15, 15) = static_cast<TileCode>(200);
+  const std::string expected =
+      "; title: First Steps\n"
+      "; made by hand\n"
+      "= 0 17\n"
+      "= 1 200\n"
+      "#@10............\n" +
+      Repeat(floorRow, 14) + "...............1\n";
+  EXPECT_EQ(FormatLevelText(board, {"First Steps", {"made by hand"}}), expected);
+}
+
+TEST(LevelTextFormat, NamedCodesUseTheFixedLegend) {
+  Board board;
+  for (int code = 0; code < namedTileCodes; ++code) board(code % 16, code / 16) = static_cast<TileCode>(code);
+  const std::string text = FormatLevelText(board);
+  EXPECT_EQ(text.substr(0, 34), ".#$@~ESG^>v<IHCO\n&...............\n");
+}
+
+TEST(LevelTextFormat, NotesThatCouldBreakTheTextStayComments) {
+  const Board board = EveryValueBoard();
+  const LevelTextNotes notes{"two\nlines", {"a\r\nb", "", "bad \xFF byte", "= x 20", "####"}};
+  const std::string text = FormatLevelText(board, notes);
+  EXPECT_EQ(ParseLevelText(text), board);
+  EXPECT_NE(text.find("; title: two\n; title: lines\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("; bad \xEF\xBF\xBD byte\n"), std::string::npos) << text;
+}
+
+TEST(LevelLegend, ExtraCharactersAreDistinctAndFreeForDeclarations) {
+  const auto& extras = ExtraLegendCharacters();
+  std::set<char32_t> seen;
+  for (const char32_t c : extras) {
+    EXPECT_TRUE(seen.insert(c).second) << "U+" << std::hex << static_cast<unsigned>(c) << " twice";
+    EXPECT_FALSE(FixedLegendCode(c).has_value());
+    EXPECT_FALSE(IsReservedLegendCharacter(c));
+    EXPECT_GT(c, U' ');
+    EXPECT_TRUE(c < 0x7F || c >= 0xC0) << "control or symbol character";
+  }
+  // The printable ASCII characters come first, so that most levels stay plain ASCII.
+  EXPECT_EQ(extras[0], U'0');
+  EXPECT_EQ(extras[74], U'}');
+  EXPECT_EQ(extras[75], U'\u00C0');
+}
+
+struct Accepted {
+  const char* what;
+  std::string text;
+};
+
+void PrintTo(const Accepted& accepted, std::ostream* out) { *out << accepted.what; }
+
+class LevelTextAccepts : public testing::TestWithParam<Accepted> {};
+
+// Every text here spells the same board: a wall at (0, 0), code 200 at (1, 0), floor elsewhere.
+TEST_P(LevelTextAccepts, Spelling) {
+  Board expected;
+  expected(0, 0) = Wall;
+  expected(1, 0) = static_cast<TileCode>(200);
+  EXPECT_EQ(ParseLevelText(GetParam().text), expected) << GetParam().text;
+}
+
+const std::string firstRow = "#x..............\n";
+const std::string restRows = Repeat(floorRow, 15);
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, LevelTextAccepts,
+    testing::Values(
+        Accepted{"plain", "= x 200\n" + firstRow + restRows},
+        Accepted{"no newline at the end", "= x 200\n" + firstRow + restRows.substr(0, restRows.size() - 1)},
+        Accepted{"CRLF line ends", "= x 200\r\n#x..............\r\n" + Repeat(floorRow + "\r", 15)},
+        Accepted{"byte order mark", "\xEF\xBB\xBF= x 200\n" + firstRow + restRows},
+        Accepted{"comments and blank lines anywhere",
+                 "; title: T\n\n;x\n= x 200\n  \t\n" + firstRow + ";\n\n" + restRows + "; end\n\n"},
+        Accepted{"declaration between rows",
+                 "= x 200\n" + firstRow + floorRow + "\n= z 30\n" + Repeat(floorRow, 14)},
+        Accepted{"spaces and tabs around the declaration's parts", "=\t x  \t200  \t\n" + firstRow + restRows},
+        Accepted{"leading zeros", "= x 0200\n" + firstRow + restRows},
+        Accepted{"two characters for one code", "= x 200\n= y 200\n#y..............\n" + restRows},
+        Accepted{"unused declaration", "= x 200\n= z 17\n" + firstRow + restRows},
+        Accepted{"non-ASCII character", "= \u00E9 200\n#\u00E9..............\n" + restRows}),
+    [](const testing::TestParamInfo<Accepted>& test) {
+      std::string name;
+      for (const char c : std::string(test.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+struct Rejected {
+  const char* what;
+  std::string text;
+  int line;
+  int column;
+  const char* problem;  // a part of the message
+};
+
+void PrintTo(const Rejected& rejected, std::ostream* out) { *out << rejected.what; }
+
+class LevelTextRejects : public testing::TestWithParam<Rejected> {};
+
+TEST_P(LevelTextRejects, WithLineColumnAndWhatWasExpected) {
+  const Rejected& c = GetParam();
+  try {
+    ParseLevelText(c.text, "bad.txt");
+    FAIL() << "accepted:\n" << c.text;
+  } catch (const LevelTextError& error) {
+    EXPECT_EQ(error.line(), c.line) << error.what();
+    EXPECT_EQ(error.column(), c.column) << error.what();
+    EXPECT_NE(error.problem().find(c.problem), std::string::npos) << error.what();
+    const std::string where =
+        "bad.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
+    EXPECT_EQ(std::string(error.what()).rfind(where, 0), 0u) << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, LevelTextRejects,
+    testing::Values(
+        Rejected{"empty text", "", 1, 1, "ends after 0 board rows; expected 16 rows"},
+        Rejected{"only comments", "; nothing\n", 2, 1, "ends after 0 board rows"},
+        Rejected{"too few rows", Repeat(floorRow, 15), 16, 1, "ends after 15 board rows"},
+        Rejected{"too few rows, no final newline", floorRow + "\n" + floorRow, 2, 17, "ends after 2 board rows"},
+        Rejected{"too many rows", floorRows + floorRow + "\n", 17, 1, "17th board row"},
+        Rejected{"short row", floorRow + "\n" + "..............\n" + Repeat(floorRow, 14), 2, 15,
+                 "row 2 has only 14 cells; expected 16"},
+        Rejected{"long row", "................#\n" + Repeat(floorRow, 15), 1, 17,
+                 "row 1 is longer than 16 cells: expected the end of the line, found '#'"},
+        Rejected{"trailing space", floorRow + " \n" + Repeat(floorRow, 15), 1, 17, "found a space"},
+        Rejected{"space inside a row", "....... ........\n" + Repeat(floorRow, 15), 1, 8,
+                 "found a space in row 1; expected a cell character"},
+        Rejected{"leading space", " ...............\n" + Repeat(floorRow, 15), 1, 1, "found a space"},
+        Rejected{"tab in a row", Repeat(floorRow, 3) + "...\t............\n" + Repeat(floorRow, 12), 4, 4,
+                 "found a tab in row 4"},
+        Rejected{"unknown character", Repeat(floorRow, 5) + "....x...........\n" + Repeat(floorRow, 10), 6, 5,
+                 "unknown cell character 'x'; expected one of . # $ @ ~ E S G ^ > v < I H C O &"},
+        Rejected{"used before its declaration", "#x..............\n= x 200\n" + Repeat(floorRow, 15), 1, 2,
+                 "or a declaration '= x CODE' on an earlier line"},
+        Rejected{"lone carriage return", "....\r...........\n" + Repeat(floorRow, 15), 1, 5,
+                 "found a carriage return in row 1"},
+        Rejected{"NUL byte", std::string("..\0.............\n", 17) + Repeat(floorRow, 15), 1, 3,
+                 "control character U+0000"},
+        Rejected{"reserved character in a row", "..;.............\n" + Repeat(floorRow, 15), 1, 3,
+                 "found ';' in row 1"},
+        Rejected{"invalid UTF-8", "..\xC3(............\n" + Repeat(floorRow, 15), 1, 3,
+                 "byte 0xC3 is not UTF-8; expected UTF-8 text"},
+        Rejected{"overlong UTF-8", "; \xC0\xAF\n" + floorRows, 1, 3, "byte 0xC0 is not UTF-8"},
+        Rejected{"UTF-16 surrogate", "\xED\xA0\x80\n" + floorRows, 1, 1, "byte 0xED is not UTF-8"},
+        Rejected{"Latin-1 text", "= \xE9 200\n" + floorRows, 1, 3, "byte 0xE9 is not UTF-8"},
+        Rejected{"byte order mark inside", floorRow + "\n\xEF\xBB\xBF" + Repeat(floorRow, 15), 2, 1,
+                 "control character U+FEFF"},
+        Rejected{"declaration without anything", "=\n" + floorRows, 1, 2,
+                 "expected a character and its code after '='"},
+        Rejected{"declaration without a space", "=x 200\n" + floorRows, 1, 2, "expected a space after '='"},
+        Rejected{"declaration without a code", "= x\n" + floorRows, 1, 4, "expected a code from 17 to 255 after 'x'"},
+        Rejected{"declaration without a space before the code", "= x200\n" + floorRows, 1, 4,
+                 "expected a space between the character and its code, found '2'"},
+        Rejected{"code that is not a number", "= x abc\n" + floorRows, 1, 5, "expected a code from 17 to 255, found 'a'"},
+        Rejected{"negative code", "= x -20\n" + floorRows, 1, 5, "found '-'"},
+        Rejected{"hexadecimal code", "= x 0x20\n" + floorRows, 1, 6, "expected the end of the line after the code, found 'x'"},
+        Rejected{"code above 255", "= x 256\n" + floorRows, 1, 5, "a number above 255 cannot be declared"},
+        Rejected{"huge code", "= x 99999999999999999999\n" + floorRows, 1, 5, "a number above 255"},
+        Rejected{"named code", "= x 16\n" + floorRows, 1, 5, "code 16 cannot be declared; expected a code from 17 to 255"},
+        Rejected{"something after the code", "= x 200 201\n" + floorRows, 1, 9, "expected the end of the line"},
+        Rejected{"fixed character redefined", "= # 200\n" + floorRows, 1, 3,
+                 "'#' is the fixed character of code 1 and cannot be declared"},
+        Rejected{"declared twice", "= x 200\n\n= x 201\n" + floorRows, 3, 3, "'x' is already declared on line 1"},
+        Rejected{"same declaration twice", "= x 200\n= x 200\n" + floorRows, 2, 3, "already declared on line 1"},
+        Rejected{"reserved character declared", "= ; 200\n" + floorRows, 1, 3, "';' cannot stand for a cell"},
+        Rejected{"equals sign declared", "= = 200\n" + floorRows, 1, 3, "'=' cannot stand for a cell"},
+        Rejected{"control character declared", "= \x7F 200\n" + floorRows, 1, 3, "U+007F cannot stand for a cell"}),
+    [](const testing::TestParamInfo<Rejected>& test) {
+      std::string name;
+      for (const char c : std::string(test.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace velmora
