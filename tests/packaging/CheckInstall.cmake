@@ -1,9 +1,9 @@
 # Installs the build into a scratch DESTDIR and checks what lands there: the exact file list,
 # the menu entry's program and level folder, and its icon in every size.
 # Arguments: BUILD_DIR, STAGE_DIR, PREFIX, EXPECTED (file list), LEVELS (built level files),
-# APP_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES.
+# APP_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGE_DIR PREFIX EXPECTED LEVELS APP_ID LEVEL_DIR ICON_SIZES)
+foreach(var BUILD_DIR STAGE_DIR PREFIX EXPECTED LEVELS APP_ID LEVEL_DIR ICON_SIZES APPSTREAMCLI)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckInstall.cmake needs -D${var}=...")
   endif()
@@ -77,6 +77,13 @@ foreach(level IN LISTS LEVELS)
 endforeach()
 if(NOT icon_line STREQUAL "Icon=${APP_ID}")
   message(SEND_ERROR "desktop entry names the icon '${icon_line}', not ${APP_ID}")
+endif()
+
+# The installed metainfo and the menu entry it launches agree, as software centres see them.
+execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --strict --explain "${root}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(SEND_ERROR "appstreamcli validate-tree fails on the installed tree:\n${output}")
 endif()
 
 # Each icon is a PNG of the size its folder promises (checked from the PNG header).

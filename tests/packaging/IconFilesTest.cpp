@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <QString>
+#include <ostream>
+#include <string>
 
 #include "TileSheet.h"
 
@@ -12,6 +14,11 @@ struct IconCase {
   int size;
   int sourceSize;  // 16: the Player tile image; 32: the four-tile image
 };
+
+void PrintTo(const IconCase& iconCase, std::ostream* out) {
+  *out << iconCase.size << "x" << iconCase.size << " from " << iconCase.sourceSize << "x"
+       << iconCase.sourceSize;
+}
 
 class IconFile : public testing::TestWithParam<IconCase> {};
 
@@ -44,8 +51,8 @@ TEST_P(IconFile, IsTheIconImageBlownUpPixelForPixel) {
 INSTANTIATE_TEST_SUITE_P(HicolorSizes, IconFile,
                          testing::Values(IconCase{16, 16}, IconCase{32, 32}, IconCase{48, 16},
                                          IconCase{64, 32}, IconCase{128, 32}, IconCase{256, 32}),
-                         [](const testing::TestParamInfo<IconCase>& info) {
-                           return "Size" + std::to_string(info.param.size);
+                         [](const testing::TestParamInfo<IconCase>& sizeCase) {
+                           return "Size" + std::to_string(sizeCase.param.size);
                          });
 
 }  // namespace
