@@ -41,7 +41,7 @@ expect 2 "level file '$dir' is a directory" play "$dir" R
 expect 2 "level file '/dev/null' is not a regular file" play /dev/null R
 expect 2 "no level file was named" play "" R
 expect 2 "unexpected character 'x' at position 3" play "$level" RRxU
-X
+expect 2 "unexpected character byte 0x01 at position 2" play "$level" "$(printf 'R\001U')"
 expect 2 "expected 2 arguments, got 0" play
 expect 2 "expected 2 arguments, got 1" play "$level"
 expect 2 "expected 2 arguments, got 3" play "$level" R R
