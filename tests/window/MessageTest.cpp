@@ -85,7 +85,7 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   // Play goes on, and a restart after winning puts the level back.
   PressKey(form, Qt::Key_Left);
   PressKey(form, Qt::Key_Left);
-  EXPECT_EQ(form.board, AsciiBoard({"$@.E"}));
+  EXPECT_EQ(form.board, AsciiBoard({"$@..E"}));
   PressKey(form, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
   EXPECT_EQ(form.board, AsciiBoard({".$.@E"}));
   EXPECT_EQ(form.playerX, 3);
