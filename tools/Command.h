@@ -27,5 +27,6 @@ int RunPlay(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunUnpack(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
+int RunSolve(const QStringList& arguments);
 
 }  // namespace velmora::tool

@@ -17,6 +17,7 @@ const Command commands[] = {
     {"pack", "Write a level text as a level file", velmora::tool::RunPack},
     {"unpack", "Write a level file as a level text", velmora::tool::RunUnpack},
     {"render", "Draw a level as a PNG picture, as the game shows it", velmora::tool::RunRender},
+    {"solve", "Find a shortest solution of a level", velmora::tool::RunSolve},
 };
 
 void PrintUsage(std::FILE* out) {

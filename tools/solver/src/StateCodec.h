@@ -1,0 +1,79 @@
+// Packs a game state (board and recorded position) into a few 64-bit words, and back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <vector>
+
+#include "velmora/Board.h"
+
+namespace velmora::detail {
+
+// A state that the compact layout cannot hold. The search then starts again with whole boards.
+class CodecFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Position {
+  Coord x = 0;
+  Coord y = 0;
+  friend bool operator==(const Position&, const Position&) = default;
+};
+
+// The compact layout stores, for each cell that can ever change, the index of its code in the
+// short list of codes that cell can hold, plus the position. The player's own code at the
+// position is not stored in the cell but as a two-bit mark next to the position, which keeps
+// most cells down to one bit (Floor or Block) instead of two. The wide layout stores the board
+// as it is. Both start from the same level: cells that never change come from it.
+class StateCodec {
+ public:
+  StateCodec(const Board& level, Position start, bool wide);
+
+  int words() const { return words_; }
+  bool wide() const { return wide_; }
+
+  // Writes the key of (board, position) into key[0..words()). Throws CodecFailure if a cell
+  // holds a code that its layout does not allow for, or a cell that never changes has changed.
+  void Encode(const Board& board, Position position, std::uint64_t* key) const;
+
+  // Like Encode, for a board that differs from `before` (whose key is `beforeKey`) in a few
+  // cells: only the differing cells and the two positions are rewritten.
+  void Update(const Board& before, Position beforePosition, const std::uint64_t* beforeKey,
+              const Board& after, Position afterPosition, std::uint64_t* key) const;
+
+  // Rebuilds the board and position of a key.
+  void Decode(const std::uint64_t* key, Board& board, Position& position) const;
+
+  // Number of cells that the compact layout stores.
+  int dynamicCells() const { return static_cast<int>(slots_.size()); }
+
+ private:
+  struct Slot {
+    std::uint8_t cell;      // linear index of the cell
+    std::uint8_t word;      // which key word holds it
+    std::uint8_t shift;     // bit offset within that word
+    std::uint8_t width;     // bits
+    std::uint8_t valueSet;  // which list of codes it can hold
+  };
+  struct ValueSet {
+    std::vector<TileCode> codes;        // index -> code
+    std::array<std::uint8_t, 256> index;  // code -> index, or noIndex
+  };
+  static constexpr std::uint8_t noIndex = 0xFF;
+  static constexpr std::uint8_t noSlot = 0xFF;
+
+  void EncodeCell(const Board& board, Position position, std::size_t cell,
+                  std::uint64_t* key) const;
+  static std::uint64_t PlayerMark(const Board& board, Position position);
+
+  Board level_;
+  bool wide_;
+  int words_ = 0;
+  std::vector<Slot> slots_;
+  std::vector<ValueSet> valueSets_;
+  std::array<std::uint8_t, cellCount> slotOfCell_{};  // index into slots_, or noSlot
+};
+
+}  // namespace velmora::detail

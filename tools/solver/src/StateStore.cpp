@@ -1,0 +1,79 @@
+// Open addressing with linear probing over state indices; keys live in fixed-size chunks so
+// that growing never copies them.
+#include "StateStore.h"
+
+#include <algorithm>
+
+namespace velmora::detail {
+
+namespace {
+constexpr int initialBits = 12;
+}
+
+StateStore::StateStore(int words) : words_(words), table_(std::size_t{1} << initialBits, 0) {
+  shift_ = 64 - initialBits;
+}
+
+std::uint64_t StateStore::Hash(const std::uint64_t* key) const {
+  std::uint64_t hash = 0x243F6A8885A308D3ULL;
+  for (int i = 0; i < words_; ++i) {
+    hash = (hash ^ key[i]) * 0x9E3779B97F4A7C15ULL;
+    hash ^= hash >> 32;
+  }
+  return hash * 0xD6E8FEB86659FD93ULL;
+}
+
+bool StateStore::Equal(const std::uint64_t* a, const std::uint64_t* b) const {
+  return std::equal(a, a + words_, b);
+}
+
+std::uint32_t StateStore::Find(const std::uint64_t* key, std::uint64_t hash) const {
+  const std::size_t mask = table_.size() - 1;
+  for (std::size_t slot = Slot(hash);; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = table_[slot];
+    if (entry == 0) return none;
+    if (Equal(Key(entry - 1), key)) return entry - 1;
+  }
+}
+
+std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t parent,
+                              std::uint8_t move) {
+  // Keep the table at most half full, so that probes stay short.
+  if (2 * (size_ + 1) > table_.size()) Grow();
+  const auto index = static_cast<std::uint32_t>(size_);
+  if ((index >> chunkBits) >= chunks_.size()) {
+    chunks_.push_back(std::make_unique<std::uint64_t[]>((std::size_t{1} << chunkBits) *
+                                                        static_cast<std::size_t>(words_)));
+  }
+  std::uint64_t* stored = chunks_[index >> chunkBits].get() +
+                          (index & chunkMask) * static_cast<std::size_t>(words_);
+  std::copy(key, key + words_, stored);
+  links_.push_back(parent << 2 | move);
+  ++size_;
+
+  const std::size_t mask = table_.size() - 1;
+  std::size_t slot = Slot(hash);
+  while (table_[slot] != 0) slot = (slot + 1) & mask;
+  table_[slot] = index + 1;
+  return index;
+}
+
+void StateStore::Grow() {
+  std::vector<std::uint32_t> old(table_.size() * 2, 0);
+  old.swap(table_);
+  --shift_;
+  const std::size_t mask = table_.size() - 1;
+  for (const std::uint32_t entry : old) {
+    if (entry == 0) continue;
+    std::size_t slot = Slot(Hash(Key(entry - 1)));
+    while (table_[slot] != 0) slot = (slot + 1) & mask;
+    table_[slot] = entry;
+  }
+}
+
+std::size_t StateStore::MemoryBytes() const {
+  return chunks_.size() * (std::size_t{1} << chunkBits) * static_cast<std::size_t>(words_) * 8 +
+         links_.capacity() * sizeof(std::uint32_t) + table_.capacity() * sizeof(std::uint32_t);
+}
+
+}  // namespace velmora::detail
