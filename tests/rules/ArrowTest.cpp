@@ -28,6 +28,14 @@ TEST(Ride, StartingOnCrumblingFloorLeavesAWall) {
   EXPECT_EQ(game.board, AsciiBoard({"", "", "", "", "", "..#>v", "....@"}));
 }
 
+TEST(Ride, CleanUpTouchesOnlyAPlayerCodeAtTheStart) {
+  // No Player code: the ride starts from (0, 0), whose code is left alone, unlike a key step.
+  Game game({"x>."}, {{'x', TileCode{200}}});
+  game.Press(KeyRight);
+  EXPECT_EQ(game.board, AsciiBoard({"x>@"}, {{'x', TileCode{200}}}));
+  EXPECT_EQ(game.playerX, 2);
+}
+
 TEST(Ride, ChainEndingInAWallLeavesEverything) {
   Game game({"", "", "", "", "", "..@>v", "....#"});
   const Board before = game.board;

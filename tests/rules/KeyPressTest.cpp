@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include "Game.h"
@@ -209,6 +210,32 @@ TEST(KeyPress, PushLeavesFloorWhateverThePlayerLeaves) {
   Game game({"&$."});
   game.Press(KeyRight);
   EXPECT_EQ(game.board, AsciiBoard({"#@$"}));
+}
+
+TEST(MovePlayer, LeaveCodeMustBeATileCode) {
+  for (const std::int16_t leave : {std::int16_t{-1}, std::int16_t{256}}) {
+    SCOPED_TRACE(leave);
+    Game game({"@."});
+    const Coord tx = 1, ty = 0, ox = 0, oy = 0;
+    EXPECT_THROW(game.MovePlayer(tx, ty, ox, oy, leave), std::out_of_range);
+    EXPECT_EQ(game.board, AsciiBoard({"@."}));  // refused before any cell or the position moved
+    EXPECT_EQ(game.playerX, 0);
+  }
+  Game game({"@."});
+  const Coord tx = 1, ty = 0, ox = 0, oy = 0;
+  const std::int16_t leave = 255;
+  game.MovePlayer(tx, ty, ox, oy, leave);
+  EXPECT_EQ(game.board(0, 0), 255);
+  EXPECT_EQ(game.board(1, 0), Player);
+}
+
+TEST(PushBlock, BlockCellOffTheBoardIsRefusedLoudly) {
+  Game game({});
+  const Coord tx = 0, ty = 0, bx = -1, by = 0;
+  const TileCode leave = Floor;
+  EXPECT_THROW(game.PushBlock(tx, ty, bx, by, leave), std::invalid_argument);
+  EXPECT_EQ(game.board, Board{});
+  EXPECT_EQ(game.redraws, 0);
 }
 
 }  // namespace
