@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "Dialogs.h"
+#include "TileSheet.h"
 
 namespace velmora {
 
@@ -11,9 +12,12 @@ void PrepareApplication() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
-void SetUpApplication(QApplication& /*app*/) {
+void SetUpApplication(QApplication& app) {
   QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));
   QGuiApplication::setApplicationDisplayName(QString::fromLatin1(applicationTitle));
+  // The prompt, the first window on the screen, already carries the icon, so the sheet it is cut
+  // from is decoded here rather than at the first drawing of the board.
+  app.setWindowIcon(WindowIcon());
 }
 
 }  // namespace velmora

@@ -14,6 +14,7 @@ namespace velmora {
 Form1::Form1(QWidget* parent)
     : QWidget(parent), PictureClip1([]() -> const QImage& { return TileSheet(); }), Image1(*this) {
   setWindowTitle(QString::fromLatin1(applicationTitle));
+  setWindowIcon(WindowIcon());
   setFixedSize(clientWidth, clientHeight);
   setFocusPolicy(Qt::StrongFocus);
 }

@@ -1,6 +1,7 @@
 // The Velmora game: asks for a level file, then plays it in one window until the window closes.
 #include <QApplication>
 #include <exception>
+#include <memory>
 
 #include "Application.h"
 #include "Dialogs.h"
@@ -9,13 +10,14 @@
 int main(int argc, char* argv[]) {
   velmora::PrepareApplication();
   QApplication app(argc, argv);
-  velmora::SetUpApplication(app);
-  velmora::Form1 form;
+  std::unique_ptr<velmora::Form1> form;
   try {
-    form.HandleLoad();
+    velmora::SetUpApplication(app);
+    form = std::make_unique<velmora::Form1>();
+    form->HandleLoad();
   } catch (const std::exception& error) {
     return velmora::ReportStartupError(QString::fromLocal8Bit(error.what()));
   }
-  form.show();
+  form->show();
   return QApplication::exec();
 }

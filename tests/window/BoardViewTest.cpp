@@ -1,7 +1,10 @@
 // What the game window shows: the window's size, the tile of every code, and crisp scaling.
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QPalette>
+
+#include "Application.h"
 
 #include "AsciiBoard.h"
 #include "TestForm.h"
@@ -46,6 +49,22 @@ TEST(BoardView, TheWindowIsVelmoraWithAClientAreaOf387By281) {
   EXPECT_EQ(form.startBoard, Board{});
   EXPECT_EQ(form.playerX, 0);
   EXPECT_EQ(form.playerY, 0);
+}
+
+// The icon as the window system gets it, at one of its two sizes.
+QImage IconAt(const QIcon& icon, int size) {
+  return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(BoardView, TheWindowAndTheApplicationCarryTheGameIcon) {
+  SetUpApplication(*qApp);
+  EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velmora"));
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Velmora"));
+  TestForm form;
+  for (const QIcon& icon : {form.windowIcon(), QApplication::windowIcon()}) {
+    EXPECT_EQ(IconAt(icon, 32), IconImage32().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(IconAt(icon, 16), IconImage16().convertToFormat(QImage::Format_ARGB32));
+  }
 }
 
 TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
