@@ -36,6 +36,15 @@ inline QRgb Px(TileCode code, int c, int r) {
 inline QImage Rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
 inline QImage RgbTile(TileCode code) { return Rgb(TileImage(code)); }
 
+// The name of a tile code 0 to 15, for the names of parameterised tests.
+inline std::string TileName(TileCode code) {
+  static const char* const names[] = {
+      "Floor",   "Wall",       "Block",     "Player",    "Water",         "Exit",
+      "SealingBlock", "GhostBlock", "ArrowUp", "ArrowRight", "ArrowDown", "ArrowLeft",
+      "InvisibleWall", "HiddenWall", "CrumblingFloor", "Socket"};
+  return code < 16 ? names[code] : "Code" + std::to_string(int(code));
+}
+
 // A readable name for a colour in failure messages.
 inline const char* ColourName(QRgb rgb) {
   switch (rgb | 0xff000000u) {

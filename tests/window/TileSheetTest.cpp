@@ -80,7 +80,8 @@ TEST_P(FloorBevel, WhiteTopRowAndLeftColumnGreyRightColumnAndBottomRow) {
 
 INSTANTIATE_TEST_SUITE_P(Tiles, FloorBevel,
                          testing::Values(Floor, Player, ArrowUp, ArrowRight, ArrowDown, ArrowLeft,
-                                         InvisibleWall, HiddenWall, CrumblingFloor, Socket));
+                                         InvisibleWall, HiddenWall, CrumblingFloor, Socket),
+                         [](const auto& instance) { return TileName(instance.param); });
 
 TEST(TileSheet, TheFloorIsSilverInsideItsBevel) {
   for (int r = 1; r < last; ++r) {
@@ -138,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Tiles, BlockBevel,
                          testing::Values(BlockCase{Wall, "grey", "black"},
                                          BlockCase{Block, "yellow", "olive"},
                                          BlockCase{SealingBlock, "lime", "green"},
-                                         BlockCase{GhostBlock, "lime", "green"}));
+                                         BlockCase{GhostBlock, "lime", "green"}),
+                         [](const auto& instance) { return TileName(instance.param.code); });
 
 TEST(TileSheet, ThePlayerIsABlackStickFigureOnTheFloor) {
   auto ink = [](int c, int r) { return At(Player, c, r) == "black"; };
@@ -252,7 +254,8 @@ TEST_P(ArrowTurn, IsTheUpArrowTurnedExactlyAboutTheCentreOnTheSameFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Tiles, ArrowTurn,
                          testing::Values(TurnCase{ArrowRight, 1}, TurnCase{ArrowDown, 2},
-                                         TurnCase{ArrowLeft, 3}));
+                                         TurnCase{ArrowLeft, 3}),
+                         [](const auto& instance) { return TileName(instance.param.code); });
 
 TEST(TileSheet, EachArrowPointsTheWayItCarries) {
   struct Tip {
@@ -321,7 +324,8 @@ TEST_P(Disc, IsABlackOutlinedDiscWithFourStraightPixelsPerSide) {
 
 INSTANTIATE_TEST_SUITE_P(Tiles, Disc,
                          testing::Values(DiscCase{CrumblingFloor, "grey"},
-                                         DiscCase{Socket, "yellow"}));
+                                         DiscCase{Socket, "yellow"}),
+                         [](const auto& instance) { return TileName(instance.param.code); });
 
 TEST(TileSheet, TheTwoDiscsDifferOnlyInTheirFill) {
   for (int r = 0; r < tileSize; ++r) {
