@@ -12,7 +12,7 @@ int RunUnpack(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Reads the level file LEVEL and writes it as a level text (docs/level-format.md) to TEXT,\n"
-      "or to standard output without TEXT. 'velmora-level pack' turns the text back into the\n"
+      "or to standard output without TEXT or for '-'. 'velmora-level pack' turns the text back into the\n"
       "same 256 bytes.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
@@ -28,7 +28,7 @@ int RunUnpack(const QStringList& arguments) {
   const QStringList positional = parser.positionalArguments();
   const Board board = ReadLevel(positional[0]);
   const std::string text = FormatLevelText(board, {parser.value(title).toStdString(), {}});
-  if (positional.size() == 1) {
+  if (positional.size() == 1 || positional[1] == QLatin1String("-")) {
     WriteStandardOutput(text);
   } else {
     WriteFileAtomically(positional[1], QByteArray::fromStdString(text));

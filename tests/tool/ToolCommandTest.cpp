@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TileSheet.h"
@@ -62,9 +63,22 @@ TEST_F(ToolCommand, EachByteValueRoundTripsAloneThroughTheCli) {
   }
 }
 
+TEST_F(ToolCommand, PackRefusesTextThatCannotBeALevelBeforeReadingIt) {
+  // A huge file is the wrong file, and a FIFO could block for ever: neither is read in full.
+  WriteBytes(Path("huge.txt"), QByteArray((1 << 20) + 1, '.'));
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("fifo.txt")).constData(), 0600), 0);
+  const Outcome huge = RunTool({"pack", Path("huge.txt"), Path("x.lvl")});
+  EXPECT_EQ(huge.exitCode, 2);
+  EXPECT_NE(huge.Err().find("is larger than 1 MiB"), std::string::npos) << huge.Err();
+  const Outcome fifo = RunTool({"pack", Path("fifo.txt"), Path("x.lvl")});
+  EXPECT_EQ(fifo.exitCode, 2);
+  EXPECT_NE(fifo.Err().find("is not a regular file"), std::string::npos) << fifo.Err();
+  EXPECT_FALSE(QFile::exists(Path("x.lvl")));
+}
+
 TEST_F(ToolCommand, UnpackReadsOnlyTheFirst256BytesAndWritesATitle) {
   WriteBytes(Path("long.lvl"), QByteArray(cellCount, '\1') + QByteArray(44, '\2'));
-  const Outcome text = RunTool({"unpack", "--title", "Walls", Path("long.lvl")});
+  const Outcome text = RunTool({"unpack", "--title", "Walls", Path("long.lvl"), "-"});
   ASSERT_EQ(text.exitCode, 0) << text.Err();
   EXPECT_TRUE(text.out.startsWith("; title: Walls\n################\n")) << text.out.toStdString();
 }
