@@ -59,8 +59,10 @@ long LayArrows(Board& board, const std::vector<Cell>& path, std::size_t first) {
   return arrows;
 }
 
-// Presses one key on a fresh copy of the level in every iteration.
-void PressOnLevel(benchmark::State& state, const Board& level, std::int16_t key, long arrows) {
+// Presses one key on a fresh copy of the level in every iteration; the press must leave `code`
+// in cell `end`, or the figures would measure something else.
+void PressOnLevel(benchmark::State& state, const Board& level, std::int16_t key, long arrows,
+                  Cell end, TileCode code) {
   HeadlessRules game;
   game.board = game.startBoard = level;
   game.LocatePlayer();
@@ -73,9 +75,10 @@ void PressOnLevel(benchmark::State& state, const Board& level, std::int16_t key,
     game.HandleKeyDown(key, noModifiers);
     benchmark::DoNotOptimize(game.board);
   }
+  if (game.board(end.x, end.y) != code) state.SkipWithError("the press did not go the whole way");
   state.counters["arrows"] = static_cast<double>(arrows);
-  state.counters["redraws/press"] =
-      benchmark::Counter(static_cast<double>(game.redraws) / static_cast<double>(state.iterations()));
+  state.counters["redraws/press"] = benchmark::Counter(
+      static_cast<double>(game.redraws) / static_cast<double>(state.iterations()));
 }
 
 // A walled room with blocks, water and a few arrows; the player walks right and back.
@@ -105,8 +108,9 @@ void BM_PushAlongArrowChain(benchmark::State& state) {
   Board board;
   board(0, 0) = Player;
   board(1, 0) = Block;
-  const long arrows = LayArrows(board, Serpentine(), 2);
-  PressOnLevel(state, board, KeyRight, arrows);
+  const std::vector<Cell> path = Serpentine();
+  const long arrows = LayArrows(board, path, 2);
+  PressOnLevel(state, board, KeyRight, arrows, path.back(), Block);
 }
 BENCHMARK(BM_PushAlongArrowChain);
 
@@ -114,8 +118,9 @@ BENCHMARK(BM_PushAlongArrowChain);
 void BM_RideLongestSpiral(benchmark::State& state) {
   Board board;
   board(0, 0) = Player;
-  const long arrows = LayArrows(board, Spiral(), 1);
-  PressOnLevel(state, board, KeyRight, arrows);
+  const std::vector<Cell> path = Spiral();
+  const long arrows = LayArrows(board, path, 1);
+  PressOnLevel(state, board, KeyRight, arrows, path.back(), Player);
 }
 BENCHMARK(BM_RideLongestSpiral);
 
