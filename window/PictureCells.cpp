@@ -35,7 +35,7 @@ void PictureCells::Load(int index) {
   cell.loaded = true;
   cell.visible = false;
   cell.geometry = cells_[0].geometry;
-  cell.picture = QPixmap();
+  cell.picture = Picture();
 }
 
 PictureCells::Cell& PictureCells::Existing(int index) {
@@ -57,7 +57,7 @@ int PictureCells::LoadedCount() const {
 }
 
 void PictureCells::Repaint(const Cell& cell) {
-  if (cell.visible && !cell.picture.isNull()) surface_.update(cell.geometry);
+  if (cell.visible && !cell.picture.IsNull()) surface_.update(cell.geometry);
 }
 
 void PictureCells::SetVisible(int index, bool visible) {
@@ -86,11 +86,11 @@ void PictureCells::SetTop(int index, int top) {
   Move(cell, cell.geometry.translated(0, top - cell.geometry.top()));
 }
 
-void PictureCells::SetPicture(int index, const QPixmap& picture) {
+void PictureCells::SetPicture(int index, const Picture& picture) {
   Cell& cell = Existing(index);
   // Pictures cut from the sheet are shared handles: the same tile has the same key, so a redraw
   // that changes nothing on the screen schedules no repaint.
-  if (cell.picture.cacheKey() == picture.cacheKey()) return;
+  if (cell.picture.SameAs(picture)) return;
   Repaint(cell);
   cell.picture = picture;
   Repaint(cell);
@@ -98,10 +98,10 @@ void PictureCells::SetPicture(int index, const QPixmap& picture) {
 
 void PictureCells::Paint(QPainter& painter, const QRect& area) const {
   for (const Cell& cell : cells_) {
-    if (!cell.loaded || !cell.visible || cell.picture.isNull()) continue;
+    if (!cell.loaded || !cell.visible || cell.picture.IsNull()) continue;
     if (!cell.geometry.intersects(area)) continue;
     // A cell shows its picture at its own size, cut off at the cell's edges.
-    painter.drawPixmap(cell.geometry.topLeft(), cell.picture, QRect(QPoint(0, 0), cell.geometry.size()));
+    painter.drawPixmap(cell.geometry.topLeft(), cell.picture.Pixmap(), QRect(QPoint(0, 0), cell.geometry.size()));
   }
 }
 

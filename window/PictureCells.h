@@ -2,13 +2,12 @@
 // shows a picture, unscaled, at its place.
 #pragma once
 
-#include <QPixmap>
 #include <QRect>
 #include <array>
-#include <cstddef>
+
+#include "Picture.h"
 
 class QPainter;
-class QRegion;
 class QWidget;
 
 namespace velmora {
@@ -21,7 +20,7 @@ class PictureCells {
     bool loaded = false;
     bool visible = false;
     QRect geometry;
-    QPixmap picture;
+    Picture picture;
   };
 
   // Element 0 exists from the start: 16 x 16 pixels at (0, 0), visible, showing no picture.
@@ -36,7 +35,7 @@ class PictureCells {
   void SetLeft(int index, int left);
   void SetTop(int index, int top);
   // Replaces the picture shown; the surface repaints the cell only if the picture differs.
-  void SetPicture(int index, const QPixmap& picture);
+  void SetPicture(int index, const Picture& picture);
 
   // Throws std::logic_error for an element that has not been created.
   const Cell& operator[](int index) const;

@@ -6,25 +6,26 @@
 
 namespace velmora {
 
-namespace {
-
-quint64 Key(int left, int top, int width, int height) {
-  const auto field = [](int value) { return static_cast<quint64>(static_cast<quint16>(value)); };
-  return field(left) << 48 | field(top) << 32 | field(width) << 16 | field(height);
-}
-
-}  // namespace
-
 PictureClip::PictureClip(std::function<const QImage&()> sheet) : sheet_(std::move(sheet)) {}
 
-QPixmap PictureClip::ClippedPicture() const {
-  const quint64 key = Key(clipLeft_, clipTop_, clipWidth_, clipHeight_);
-  const auto found = cut_.constFind(key);
-  if (found != cut_.constEnd()) return *found;
-  const QRect rect(clipLeft_, clipTop_, clipWidth_, clipHeight_);
-  QPixmap picture = QPixmap::fromImage(sheet_().copy(rect));
-  cut_.insert(key, picture);
-  return picture;
+const Picture& PictureClip::Cut(Picture& slot) const {
+  slot = Picture(QPixmap::fromImage(sheet_().copy(clipLeft_, clipTop_, clipWidth_, clipHeight_)));
+  return slot;
+}
+
+const Picture& PictureClip::ClippedPicture() const {
+  // The board asks only for grid tiles; look those up without hashing.
+  if (clipWidth_ == gridSize && clipHeight_ == gridSize && clipLeft_ % gridSize == 0 &&
+      clipTop_ % gridSize == 0 && clipLeft_ >= 0 && clipTop_ >= 0 && clipLeft_ < 4 * gridSize &&
+      clipTop_ < 4 * gridSize) {
+    Picture& slot = grid_[static_cast<std::size_t>(clipLeft_ / gridSize * 4 + clipTop_ / gridSize)];
+    return slot.IsNull() ? Cut(slot) : slot;
+  }
+  const auto field = [](int value) { return static_cast<quint64>(static_cast<quint16>(value)); };
+  const quint64 key =
+      field(clipLeft_) << 48 | field(clipTop_) << 32 | field(clipWidth_) << 16 | field(clipHeight_);
+  Picture& slot = other_[key];
+  return slot.IsNull() ? Cut(slot) : slot;
 }
 
 }  // namespace velmora

@@ -1,10 +1,12 @@
 // The tile-sheet holder: keeps the sheet and cuts a clip rectangle out of it as a picture.
 #pragma once
 
-#include <QHash>
 #include <QImage>
-#include <QPixmap>
+#include <array>
 #include <functional>
+#include <unordered_map>
+
+#include "Picture.h"
 
 namespace velmora {
 
@@ -24,9 +26,10 @@ class PictureClip {
   int ClipTop() const { return clipTop_; }
 
   // The part of the sheet inside the clip rectangle, clip width x clip height pixels. Each
-  // rectangle is cut once; later requests get a shared handle to the same pixels, which is what
-  // keeps a full redraw of the board cheap.
-  QPixmap ClippedPicture() const;
+  // rectangle is cut once and kept for as long as the holder lives; every request hands out the
+  // same picture, which a picture cell copies as a cheap shared handle. A full redraw of the
+  // board thus copies no pixels and makes no temporary pictures.
+  const Picture& ClippedPicture() const;
 
  private:
   std::function<const QImage&()> sheet_;
@@ -34,7 +37,14 @@ class PictureClip {
   int clipHeight_ = 0;
   int clipLeft_ = 0;
   int clipTop_ = 0;
-  mutable QHash<quint64, QPixmap> cut_;
+  // Tiles of the sheet's 16 x 16 grid (at most 16 of them in a 64 x 64 sheet) by grid cell, and
+  // every other rectangle by its position and size; both are filled on first use.
+  static constexpr int gridSize = 16;
+  static constexpr int gridCells = 16;
+  mutable std::array<Picture, gridCells> grid_;
+  mutable std::unordered_map<quint64, Picture> other_;
+
+  const Picture& Cut(Picture& slot) const;
 };
 
 }  // namespace velmora

@@ -44,7 +44,7 @@ TEST(BoardView, TheWindowIsVelmoraWithAClientAreaOf387By281) {
   ASSERT_EQ(form.Image1.LoadedCount(), 1);
   EXPECT_TRUE(form.Image1[0].visible);
   EXPECT_EQ(form.Image1[0].geometry, QRect(0, 0, 16, 16));
-  EXPECT_TRUE(form.Image1[0].picture.isNull());
+  EXPECT_TRUE(form.Image1[0].picture.IsNull());
   EXPECT_EQ(form.board, Board{});
   EXPECT_EQ(form.startBoard, Board{});
   EXPECT_EQ(form.playerX, 0);
