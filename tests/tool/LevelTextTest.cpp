@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"UTF-16 surrogate", "\xED\xA0\x80\n" + floorRows, 1, 1, "byte 0xED is not UTF-8"},
         Rejected{"Latin-1 text", "= \xE9 200\n" + floorRows, 1, 3, "byte 0xE9 is not UTF-8"},
         Rejected{"byte order mark inside", floorRow + "\n\xEF\xBB\xBF" + Repeat(floorRow, 15), 2, 1,
-                 "control character U+FEFF"},
+                 "found a byte order mark (U+FEFF) in row 2"},
         Rejected{"declaration without anything", "=\n" + floorRows, 1, 2,
                  "expected a character and its code after '='"},
         Rejected{"declaration without a space", "=x 200\n" + floorRows, 1, 2, "expected a space after '='"},

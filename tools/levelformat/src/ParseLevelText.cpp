@@ -31,8 +31,9 @@ std::string Describe(char32_t c) {
   if (c == U' ') return "a space";
   if (c == U'\t') return "a tab";
   if (c == U'\r') return "a carriage return";
+  if (c == byteOrderMark) return "a byte order mark (U+FEFF)";
   char buffer[16];
-  if (IsControl(c) || c == byteOrderMark) {
+  if (IsControl(c)) {
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
     return std::string("control character ") + buffer;
   }
