@@ -50,15 +50,18 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
   };
 
   const auto words = static_cast<std::size_t>(codec.words());
-  std::vector<std::uint64_t> key(words);
+  // One key per successor, so that all four lookups can be fetched from memory at once.
+  std::vector<std::uint64_t> keys(words * searchKeys.size());
   std::vector<std::uint64_t> parentKey(words);
-  codec.Encode(level, start, key.data());
-  store.Add(key.data(), store.Hash(key.data()), 0, 0);
+  codec.Encode(level, start, keys.data());
+  store.Add(keys.data(), store.Hash(keys.data()), 0, 0);
 
   detail::SearchRules rules;
   rules.startBoard = level;
   Board board;
   Position position;
+  std::array<std::uint64_t, searchKeys.size()> hashes{};
+  std::array<std::uint8_t, searchKeys.size()> moves{};
   std::size_t depthEnd = 1;  // states before this index lie at result.depth
   for (std::uint32_t index = 0; index < store.size(); ++index) {
     if (index == depthEnd) {
@@ -71,6 +74,7 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
     }
     std::copy(store.Key(index), store.Key(index) + words, parentKey.begin());
     codec.Decode(parentKey.data(), board, position);
+    std::size_t successors = 0;
     for (std::size_t move = 0; move < searchKeys.size(); ++move) {
       rules.board = board;
       rules.playerX = position.x;
@@ -82,13 +86,22 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
         result.moves.push_back(searchKeys[move]);
         return finish(SolveOutcome::Solved);
       }
-      const Position next{rules.playerX, rules.playerY};
-      if (next == position && rules.board == board) continue;  // the key changed nothing
-      codec.Update(board, position, parentKey.data(), rules.board, next, key.data());
-      const std::uint64_t hash = store.Hash(key.data());
-      if (store.Find(key.data(), hash) != StateStore::none) continue;
+      std::uint64_t* key = keys.data() + successors * words;
+      // A key that changed nothing leads back to this state.
+      if (!codec.Update(board, position, parentKey.data(), rules.board,
+                        Position{rules.playerX, rules.playerY}, key)) {
+        continue;
+      }
+      hashes[successors] = store.Hash(key);
+      store.Prefetch(hashes[successors]);
+      moves[successors] = static_cast<std::uint8_t>(move);
+      ++successors;
+    }
+    for (std::size_t i = 0; i < successors; ++i) {
+      const std::uint64_t* key = keys.data() + i * words;
+      if (store.Find(key, hashes[i]) != StateStore::none) continue;
       if (store.size() >= result.maxStates) return finish(SolveOutcome::LimitReached);
-      store.Add(key.data(), hash, index, static_cast<std::uint8_t>(move));
+      store.Add(key, hashes[i], index, moves[i]);
     }
   }
   return finish(SolveOutcome::NoSolution);

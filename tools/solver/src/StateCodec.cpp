@@ -89,6 +89,7 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
       if (codes.test(static_cast<std::size_t>(code))) list.push_back(static_cast<TileCode>(code));
     }
     if (list.empty()) list.push_back(Floor);  // only ever the player's cell: index 0 unused
+    if (list.size() > maxCodesPerCell) throw CodecFailure("a cell can hold too many codes");
     auto found = std::find_if(valueSets_.begin(), valueSets_.end(),
                               [&](const ValueSet& set) { return set.codes == list; });
     if (found == valueSets_.end()) {
@@ -105,9 +106,15 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
       bit = 0;
     }
     slotOfCell_[cell] = static_cast<std::uint8_t>(slots_.size());
-    slots_.push_back(Slot{static_cast<std::uint8_t>(cell), static_cast<std::uint8_t>(word),
-                          static_cast<std::uint8_t>(bit), static_cast<std::uint8_t>(width),
-                          static_cast<std::uint8_t>(found - valueSets_.begin())});
+    Slot slot{};
+    slot.cell = static_cast<std::uint8_t>(cell);
+    slot.word = static_cast<std::uint8_t>(word);
+    slot.shift = static_cast<std::uint8_t>(bit);
+    slot.width = static_cast<std::uint8_t>(width);
+    slot.mask = static_cast<std::uint8_t>((1U << width) - 1);
+    slot.valueSet = static_cast<std::uint8_t>(found - valueSets_.begin());
+    std::copy(list.begin(), list.end(), slot.codes.begin());
+    slots_.push_back(slot);
     bit += width;
   }
   words_ = word + 1;
@@ -150,31 +157,42 @@ void StateCodec::Encode(const Board& board, Position position, std::uint64_t* ke
   for (std::size_t cell = 0; cell < cellCount; ++cell) EncodeCell(board, position, cell, key);
 }
 
-void StateCodec::Update(const Board& before, Position beforePosition,
+bool StateCodec::Update(const Board& before, Position beforePosition,
                         const std::uint64_t* beforeKey, const Board& after,
                         Position afterPosition, std::uint64_t* key) const {
+  // Compare eight cells at a time; a rule step changes only a handful, and many steps none.
+  constexpr std::size_t chunks = cellCount / 8;
+  std::array<std::uint64_t, chunks> difference{};
+  std::uint64_t anyChange = 0;
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    std::memcpy(&a, before.cells.data() + chunk * 8, 8);
+    std::memcpy(&b, after.cells.data() + chunk * 8, 8);
+    difference[chunk] = a ^ b;
+    anyChange |= difference[chunk];
+  }
+  if (anyChange == 0 && beforePosition == afterPosition) return false;
   if (wide_) {
     Encode(after, afterPosition, key);
-    return;
+    return true;
   }
   std::copy(beforeKey, beforeKey + words_, key);
   constexpr std::uint64_t headerMask = (std::uint64_t{1} << (positionBits + markBits)) - 1;
   key[0] = (key[0] & ~headerMask) | CellIndex(afterPosition) |
            PlayerMark(after, afterPosition) << positionBits;
-  // Compare eight cells at a time; a rule step changes only a handful.
-  for (std::size_t chunk = 0; chunk < cellCount; chunk += 8) {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::memcpy(&a, before.cells.data() + chunk, 8);
-    std::memcpy(&b, after.cells.data() + chunk, 8);
-    if (a == b) continue;
-    for (std::size_t cell = chunk; cell < chunk + 8; ++cell) {
-      if (before.cells[cell] != after.cells[cell]) EncodeCell(after, afterPosition, cell, key);
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    // Visit the differing bytes only (the first cell is the lowest byte on every target).
+    for (std::uint64_t bits = difference[chunk]; bits != 0;) {
+      const int byte = std::countr_zero(bits) / 8;
+      bits &= ~(std::uint64_t{0xFF} << (8 * byte));
+      EncodeCell(after, afterPosition, chunk * 8 + static_cast<std::size_t>(byte), key);
     }
   }
   // The mark moves with the position, so both position cells are written again.
   EncodeCell(after, afterPosition, CellIndex(beforePosition), key);
   EncodeCell(after, afterPosition, CellIndex(afterPosition), key);
+  return true;
 }
 
 void StateCodec::Decode(const std::uint64_t* key, Board& board, Position& position) const {
@@ -186,8 +204,7 @@ void StateCodec::Decode(const std::uint64_t* key, Board& board, Position& positi
   }
   board = level_;
   for (const Slot& slot : slots_) {
-    const std::uint64_t index = (key[slot.word] >> slot.shift) & ((std::uint64_t{1} << slot.width) - 1);
-    board.cells[slot.cell] = valueSets_[slot.valueSet].codes[index];
+    board.cells[slot.cell] = slot.codes[(key[slot.word] >> slot.shift) & slot.mask];
   }
   const std::uint64_t cell = key[0] & ((std::uint64_t{1} << positionBits) - 1);
   position = {static_cast<Coord>(cell % boardSize), static_cast<Coord>(cell / boardSize)};

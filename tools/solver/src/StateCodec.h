@@ -39,8 +39,9 @@ class StateCodec {
   void Encode(const Board& board, Position position, std::uint64_t* key) const;
 
   // Like Encode, for a board that differs from `before` (whose key is `beforeKey`) in a few
-  // cells: only the differing cells and the two positions are rewritten.
-  void Update(const Board& before, Position beforePosition, const std::uint64_t* beforeKey,
+  // cells: only the differing cells and the two positions are rewritten. Returns false, and
+  // writes nothing, when the board and the position are unchanged.
+  bool Update(const Board& before, Position beforePosition, const std::uint64_t* beforeKey,
               const Board& after, Position afterPosition, std::uint64_t* key) const;
 
   // Rebuilds the board and position of a key.
@@ -50,12 +51,16 @@ class StateCodec {
   int dynamicCells() const { return static_cast<int>(slots_.size()); }
 
  private:
+  // More codes than any cell can come to hold besides the player's own (four at most).
+  static constexpr std::size_t maxCodesPerCell = 8;
   struct Slot {
     std::uint8_t cell;      // linear index of the cell
     std::uint8_t word;      // which key word holds it
     std::uint8_t shift;     // bit offset within that word
     std::uint8_t width;     // bits
+    std::uint8_t mask;      // (1 << width) - 1
     std::uint8_t valueSet;  // which list of codes it can hold
+    std::array<TileCode, maxCodesPerCell> codes;  // index -> code, a copy for fast decoding
   };
   struct ValueSet {
     std::vector<TileCode> codes;        // index -> code

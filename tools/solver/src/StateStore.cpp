@@ -24,22 +24,28 @@ std::uint64_t StateStore::Hash(const std::uint64_t* key) const {
 }
 
 bool StateStore::Equal(const std::uint64_t* a, const std::uint64_t* b) const {
-  return std::equal(a, a + words_, b);
+  for (int i = 0; i < words_; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 std::uint32_t StateStore::Find(const std::uint64_t* key, std::uint64_t hash) const {
   const std::size_t mask = table_.size() - 1;
+  const std::uint64_t tag = Tag(hash);
   for (std::size_t slot = Slot(hash);; slot = (slot + 1) & mask) {
-    const std::uint32_t entry = table_[slot];
+    const std::uint64_t entry = table_[slot];
     if (entry == 0) return none;
-    if (Equal(Key(entry - 1), key)) return entry - 1;
+    if ((entry & ~std::uint64_t{0xFFFFFFFF}) != tag) continue;
+    const auto index = static_cast<std::uint32_t>(entry - 1);
+    if (Equal(Key(index), key)) return index;
   }
 }
 
 std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t parent,
                               std::uint8_t move) {
-  // Keep the table at most half full, so that probes stay short.
-  if (2 * (size_ + 1) > table_.size()) Grow();
+  // Keep the table at most three quarters full, so that probes stay short.
+  if (4 * (size_ + 1) > 3 * table_.size()) Grow();
   const auto index = static_cast<std::uint32_t>(size_);
   if ((index >> chunkBits) >= chunks_.size()) {
     chunks_.push_back(std::make_unique<std::uint64_t[]>((std::size_t{1} << chunkBits) *
@@ -54,18 +60,18 @@ std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std:
   const std::size_t mask = table_.size() - 1;
   std::size_t slot = Slot(hash);
   while (table_[slot] != 0) slot = (slot + 1) & mask;
-  table_[slot] = index + 1;
+  table_[slot] = Tag(hash) | (index + 1);
   return index;
 }
 
 void StateStore::Grow() {
-  std::vector<std::uint32_t> old(table_.size() * 2, 0);
+  std::vector<std::uint64_t> old(table_.size() * 2, 0);
   old.swap(table_);
   --shift_;
   const std::size_t mask = table_.size() - 1;
-  for (const std::uint32_t entry : old) {
+  for (const std::uint64_t entry : old) {
     if (entry == 0) continue;
-    std::size_t slot = Slot(Hash(Key(entry - 1)));
+    std::size_t slot = Slot(entry);
     while (table_[slot] != 0) slot = (slot + 1) & mask;
     table_[slot] = entry;
   }
@@ -73,7 +79,7 @@ void StateStore::Grow() {
 
 std::size_t StateStore::MemoryBytes() const {
   return chunks_.size() * (std::size_t{1} << chunkBits) * static_cast<std::size_t>(words_) * 8 +
-         links_.capacity() * sizeof(std::uint32_t) + table_.capacity() * sizeof(std::uint32_t);
+         links_.capacity() * sizeof(std::uint32_t) + table_.capacity() * sizeof(std::uint64_t);
 }
 
 }  // namespace velmora::detail

@@ -32,6 +32,8 @@ class StateStore {
   std::size_t MemoryBytes() const;
 
   std::uint64_t Hash(const std::uint64_t* key) const;
+  // Asks the processor to fetch the slot that a lookup of this hash will read first.
+  void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&table_[Slot(hash)]); }
 
   // Largest index a link can hold.
   static constexpr std::size_t maxSize = std::size_t{1} << 30;
@@ -42,13 +44,17 @@ class StateStore {
 
   bool Equal(const std::uint64_t* a, const std::uint64_t* b) const;
   std::size_t Slot(std::uint64_t hash) const { return static_cast<std::size_t>(hash >> shift_); }
+  // The slot takes the top bits of the hash, the tag the top 32, so a tag gives its slot back.
+  static std::uint64_t Tag(std::uint64_t hash) { return hash & ~std::uint64_t{0xFFFFFFFF}; }
   void Grow();
 
   int words_;
   std::size_t size_ = 0;
   std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
   std::vector<std::uint32_t> links_;  // parent << 2 | move
-  std::vector<std::uint32_t> table_;  // state index + 1, 0 for an empty slot
+  // Per slot: the hash's top 32 bits above the state index + 1; 0 for an empty slot. The hash
+  // bits let a probe pass other states without reading their keys.
+  std::vector<std::uint64_t> table_;
   int shift_ = 0;
 };
 
