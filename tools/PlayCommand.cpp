@@ -69,6 +69,7 @@ int RunPlay(const QStringList& arguments) {
     std::printf("player: %d %d\nredraws: %ld\nwins: %ld\n", game.playerX, game.playerY,
                 game.redraws, game.wins);
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw ToolError("cannot write to standard output");
   return 0;
 }
 

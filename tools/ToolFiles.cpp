@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "Command.h"
 #include "velmora/LevelFile.h"
@@ -15,6 +17,13 @@ namespace {
 
 // A level text is a few hundred bytes; anything much larger is the wrong file.
 constexpr qint64 maxTextBytes = 1 << 20;
+
+// Qt does not always say why a write failed; the system's errno then does.
+QString WriteProblem(const QFileDevice& file, int reason) {
+  if (reason != 0) return QString::fromLocal8Bit(std::strerror(reason));
+  if (file.error() != QFileDevice::NoError) return file.errorString();
+  return QStringLiteral("the content could not be written");
+}
 
 QString Quoted(const QString& fileName) { return QLatin1Char('\'') + fileName + QLatin1Char('\''); }
 
@@ -64,7 +73,12 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) throw ToolError(named + QStringLiteral(": ") + file.errorString());
   // Returning or throwing before commit() removes the temporary file and keeps the old one.
-  if (!write(file)) throw ToolError(named + QStringLiteral(": ") + file.errorString());
+  // The explicit flush matters: commit() alone does not notice a write that fails while it
+  // empties the buffer (a full disk, a file size limit), and would rename a cut-short file.
+  errno = 0;
+  const bool written = write(file) && file.flush() && file.error() == QFileDevice::NoError;
+  const int reason = errno;
+  if (!written) throw ToolError(named + QStringLiteral(": ") + WriteProblem(file, reason));
   if (!file.commit()) throw ToolError(named + QStringLiteral(": ") + file.errorString());
 }
 

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,6 +207,36 @@ TEST_F(ToolCommand, PackIntoAReadOnlyFolderLeavesTheOldLevel) {
   EXPECT_NE(outcome.Err().find("cannot write"), std::string::npos) << outcome.Err();
   EXPECT_EQ(ReadBytes(sub + "/level.lvl"), old);
   EXPECT_EQ(Listing(sub), QStringList{"level.lvl"});
+}
+
+// Writing stops part way, as on a full disk: the file size limit makes every write past 100
+// bytes fail, whoever runs the test.
+void LimitFileSizeTo100Bytes() {
+  std::signal(SIGXFSZ, SIG_IGN);  // fail the write instead of killing the process
+  const rlimit limit{100, 100};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(ToolCommand, OutputsCutShortByAFullDiskLeaveTheOldFileAndNoTemporaryFile) {
+  const QByteArray old = EveryValueLevel();
+  WriteBytes(Path("good.txt"), QByteArray::fromStdString(FormatLevelText(Board{})));
+  const QList<QStringList> runs{
+      {"pack", Path("good.txt"), Path("out")},
+      {"unpack", Path("level.lvl"), Path("out")},
+      {"render", Path("level.lvl"), Path("out")},
+      {"play", Path("level.lvl"), "", "--output", Path("out")},
+  };
+  for (const QStringList& arguments : runs) {
+    WriteBytes(Path("level.lvl"), old);
+    WriteBytes(Path("out"), "old content");
+    const QStringList before = Listing(folder.path());
+    const Outcome outcome = RunTool(arguments, {}, LimitFileSizeTo100Bytes);
+    EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_NE(outcome.Err().find("cannot write '" + Path("out").toStdString() + "'"), std::string::npos)
+        << outcome.Err();
+    EXPECT_EQ(ReadBytes(Path("out")), "old content") << arguments.join(' ').toStdString();
+    EXPECT_EQ(Listing(folder.path()), before) << arguments.join(' ').toStdString();
+  }
 }
 
 TEST_F(ToolCommand, SuccessfulPackReplacesTheLevelAndLeavesNoTemporaryFile) {

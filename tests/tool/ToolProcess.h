@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace velmora::test {
@@ -19,8 +20,11 @@ struct Outcome {
   std::string Err() const { return err.toStdString(); }
 };
 
-inline Outcome RunTool(const QStringList& arguments, const QByteArray& input = {}) {
+// `inChild` runs in the child just before velmora-level starts, e.g. to set resource limits.
+inline Outcome RunTool(const QStringList& arguments, const QByteArray& input = {},
+                       const std::function<void()>& inChild = {}) {
   QProcess process;
+  if (inChild) process.setChildProcessModifier(inChild);
   process.start(QStringLiteral(VELMORA_LEVEL_PATH), arguments);
   Outcome outcome;
   if (!process.waitForStarted(10000)) {
