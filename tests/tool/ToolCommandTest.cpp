@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -236,6 +237,23 @@ TEST_F(ToolCommand, OutputsCutShortByAFullDiskLeaveTheOldFileAndNoTemporaryFile)
         << outcome.Err();
     EXPECT_EQ(ReadBytes(Path("out")), "old content") << arguments.join(' ').toStdString();
     EXPECT_EQ(Listing(folder.path()), before) << arguments.join(' ').toStdString();
+  }
+}
+
+// Standard output on a full device: the output is lost, and the exit status must say so.
+void StandardOutputToAFullDevice() {
+  const int full = open("/dev/full", O_WRONLY);
+  if (full >= 0) dup2(full, STDOUT_FILENO);
+}
+
+TEST_F(ToolCommand, LostStandardOutputIsAnError) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  WriteBytes(Path("level.lvl"), EveryValueLevel());
+  for (const QStringList& arguments :
+       {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"}}) {
+    const Outcome outcome = RunTool(arguments, {}, StandardOutputToAFullDevice);
+    EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
+    EXPECT_NE(outcome.Err().find("cannot write to standard output"), std::string::npos) << outcome.Err();
   }
 }
 
