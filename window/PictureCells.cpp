@@ -91,9 +91,9 @@ void PictureCells::SetPicture(int index, const Picture& picture) {
   // Pictures cut from the sheet are shared handles: the same tile has the same key, so a redraw
   // that changes nothing on the screen schedules no repaint.
   if (cell.picture.SameAs(picture)) return;
-  Repaint(cell);
+  const bool showedOne = !cell.picture.IsNull();
   cell.picture = picture;
-  Repaint(cell);
+  if (cell.visible && (showedOne || !picture.IsNull())) surface_.update(cell.geometry);
 }
 
 void PictureCells::Paint(QPainter& painter, const QRect& area) const {

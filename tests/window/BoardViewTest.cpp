@@ -62,8 +62,8 @@ TEST(BoardView, TheWindowAndTheApplicationCarryTheGameIcon) {
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Velmora"));
   TestForm form;
   for (const QIcon& icon : {form.windowIcon(), QApplication::windowIcon()}) {
-    EXPECT_EQ(IconAt(icon, 32), IconImage32().convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(IconAt(icon, 16), IconImage16().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(SamePixels(IconAt(icon, 32), IconImage32()));
+    EXPECT_TRUE(SamePixels(IconAt(icon, 16), IconImage16()));
   }
 }
 
@@ -73,7 +73,7 @@ TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
   form.board = EveryCode();
   form.DrawBoard();
   const QImage shown = BoardPicture(form);
-  EXPECT_EQ(shown, RenderBoard(form.board));
+  EXPECT_TRUE(SamePixels(shown, RenderBoard(form.board)));
 
   // Spot checks that do not go through RenderBoard: the rule for codes without a tile of their
   // own, and the corners of the board square.
@@ -84,10 +84,10 @@ TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
                {255, Socket}, {12, Floor}, {13, Floor}, {7, SealingBlock}};
   for (const auto& c : alike) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(Tile(shown, c.code % 16, c.code / 16), TileImage(c.looksLike).convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(SamePixels(Tile(shown, c.code % 16, c.code / 16), TileImage(c.looksLike)));
   }
-  EXPECT_EQ(Tile(shown, 15, 0), TileImage(Socket).convertToFormat(QImage::Format_RGB32));
-  EXPECT_EQ(Tile(shown, 0, 15), TileImage(Floor).convertToFormat(QImage::Format_RGB32));
+  EXPECT_TRUE(SamePixels(Tile(shown, 15, 0), TileImage(Socket)));
+  EXPECT_TRUE(SamePixels(Tile(shown, 0, 15), TileImage(Floor)));
 }
 
 TEST(BoardView, RedrawingShowsTheCurrentBoardAndChangesNoGameData) {
@@ -102,7 +102,7 @@ TEST(BoardView, RedrawingShowsTheCurrentBoardAndChangesNoGameData) {
   const Board changed = form.board;
   form.DrawBoard();
   form.DrawBoard();
-  EXPECT_EQ(BoardPicture(form), RenderBoard(changed));
+  EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(changed)));
   EXPECT_EQ(form.board, changed);
   EXPECT_EQ(form.startBoard, AsciiBoard({"#"}));
   EXPECT_EQ(form.playerX, 7);
@@ -134,7 +134,7 @@ TEST(BoardView, ADenseScreenEnlargesEveryTilePixelToASharpSquare) {
   form.DrawBoard();
   for (const int ratio : {2, 3}) {
     SCOPED_TRACE(ratio);
-    EXPECT_EQ(BoardPicture(form, ratio), RenderBoard(form.board, ratio));
+    EXPECT_TRUE(SamePixels(BoardPicture(form, ratio), RenderBoard(form.board, ratio)));
   }
 }
 

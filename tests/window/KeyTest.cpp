@@ -66,7 +66,7 @@ TEST_F(Keys, ArrowsMoveOneCellWhateverModifiersAreHeld) {
       EXPECT_EQ(form.board(2 + arrow.dx, 1 + arrow.dy), Player);
       EXPECT_EQ(form.board(2, 1), Floor);
       EXPECT_EQ(form.redraws, 1);
-      EXPECT_EQ(BoardPicture(form), RenderBoard(form.board));
+      EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(form.board)));
     }
   }
 }
@@ -101,7 +101,7 @@ TEST_F(Keys, RAndShiftRRestartTheLevel) {
     EXPECT_EQ(form.playerX, 2);
     EXPECT_EQ(form.playerY, 1);
     EXPECT_EQ(form.redraws, 1);
-    EXPECT_EQ(BoardPicture(form), RenderBoard(form.startBoard));
+    EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(form.startBoard)));
   }
 }
 

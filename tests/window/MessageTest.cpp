@@ -75,7 +75,7 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   EXPECT_EQ(form.redraws, 1);
   EXPECT_EQ(form.board, AsciiBoard({".$.@E"}));
   EXPECT_EQ(form.playerX, 3);
-  EXPECT_EQ(BoardPicture(form), RenderBoard(form.board));
+  EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(form.board)));
 
   // Again: the message shows every time.
   driver.Rearm();
@@ -89,7 +89,7 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   PressKey(form, Qt::Key_R, Qt::NoModifier, QStringLiteral("r"));
   EXPECT_EQ(form.board, AsciiBoard({".$.@E"}));
   EXPECT_EQ(form.playerX, 3);
-  EXPECT_EQ(BoardPicture(form), RenderBoard(form.board));
+  EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(form.board)));
 }
 
 TEST(StartupError, TheReportSaysWhatWentWrongInABoxAndOnStderrAndFails) {

@@ -100,7 +100,7 @@ TEST(Startup, PromptComesFirstThenTheLevelIsLoadedDrawnTwiceAndThePlayerFound) {
   }
   EXPECT_EQ(form.PictureClip1.ClipWidth(), 16);
   EXPECT_EQ(form.PictureClip1.ClipHeight(), 16);
-  EXPECT_EQ(BoardPicture(form), RenderBoard(Sample()));
+  EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(Sample())));
 }
 
 TEST(Startup, CancelAndAnEmptyFieldBothNameNoLevelFile) {
