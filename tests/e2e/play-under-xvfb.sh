@@ -59,7 +59,8 @@ wait_for() {
 }
 
 # --- A private X server on a display that Xvfb finds free itself, and a clean environment.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset keeps the screen resources set below when the last client disconnects.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for "Xvfb to start" test -s "$work/display"
 export DISPLAY=":$(head -n 1 "$work/display")"
@@ -86,7 +87,9 @@ expect rrr RRR
 expect rrrd RRRD
 expect dr DR
 
-# --- Windows: the game window is the one of 387 x 281 pixels, every other "Velmora" is a dialog.
+# --- Windows: the game window is the one of 387 x 281 logical pixels (times the device pixel
+# ratio), every other "Velmora" is a dialog.
+ratio=1
 size_of() {
   xdotool getwindowgeometry --shell "$1" 2>/dev/null | sed -n 's/^WIDTH=//p; s/^HEIGHT=//p' | paste -sd x
 }
@@ -95,7 +98,7 @@ windows() {  # KIND (game or dialog)
   for w in $(xdotool search --onlyvisible --name '^Velmora$' 2>/dev/null || true); do
     size=$(size_of "$w")
     [ -n "$size" ] || continue
-    if [ "$size" = 387x281 ]; then [ "$1" = game ] && echo "$w"; else [ "$1" = dialog ] && echo "$w"; fi
+    if [ "$size" = "$((387 * ratio))x$((281 * ratio))" ]; then [ "$1" = game ] && echo "$w"; else [ "$1" = dialog ] && echo "$w"; fi
   done
   return 0
 }
@@ -106,11 +109,11 @@ new_dialog() { [ -n "$(windows dialog | grep -vx "$1")" ]; }  # a dialog other t
 focus() { timeout "$limit" xdotool windowfocus --sync "$1" || fail "could not focus window $1"; }
 
 board_shows() {  # PNG: the board square of the game window is that picture, pixel for pixel
-  local win
+  local win side=$((256 * ratio))
   win=$(windows game | head -n 1)
   [ -n "$win" ] || return 1
   import -window "$win" "$work/window.png" 2>/dev/null || return 1
-  convert "$work/window.png" -crop 256x256+0+0 +repage "$work/board.png" || return 1
+  convert "$work/window.png" -crop "${side}x${side}+0+0" +repage "$work/board.png" || return 1
   [ "$(compare -metric AE "$work/board.png" "$1" null: 2>&1 >/dev/null)" = 0 ]
 }
 
@@ -178,7 +181,7 @@ xdotool key shift+r
 wait_for "the level restarted by Shift+R" board_shows "$work/start.png"
 
 say "closing the window ends the game"
-python3 "$here/close-window.py" "$win"
+python3 "$here/x11.py" close "$win"
 wait_for "the game to end" ended
 [ "$(status)" = 0 ] || fail "the game ended with status $(status)"
 
@@ -206,5 +209,19 @@ say "start-up with a level file that does not exist"
 failed_start no-such-level.vlv Return "level file 'no-such-level.vlv' does not exist"
 say "start-up cancelled at the prompt"
 failed_start "" Escape "no level file was named"
+
+# --- 3. A dense screen: 144 dots per inch, a device pixel ratio of 1.5, which the game rounds to
+# 2, so that every sheet pixel is shown as a sharp 2 x 2 square.
+say "a screen of 144 dots per inch"
+"$tool" render --scale 2 "$level" "$work/start2.png"
+python3 "$here/x11.py" dpi 144
+ratio=2
+start_game
+answer_prompt showcase.vlv Return
+wait_for "the game window at twice the size" has game
+wait_for "the level enlarged twice" board_shows "$work/start2.png"
+python3 "$here/x11.py" close "$(windows game)"
+wait_for "the game to end" ended
+[ "$(status)" = 0 ] || fail "the game ended with status $(status)"
 
 say "PASS"
