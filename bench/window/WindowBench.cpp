@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPaintEvent>
 #include <memory>
 #include <vector>
 
 #include "Form1.h"
+#include "TileSheet.h"
 
 namespace {
 
@@ -163,6 +165,44 @@ void BM_KeyPressRiding200Arrows(benchmark::State& state) {
   state.counters["paints/iter"] = static_cast<double>(paints) / n;
 }
 BENCHMARK(BM_KeyPressRiding200Arrows)->Unit(benchmark::kMillisecond);
+
+// For comparison, the other design: the 256 picture cells as separate QLabel widgets, given the
+// same shared tile pictures. One redraw of a board on which two cells changed since the last,
+// then the repaint, as for a typical key press (without the rules).
+void BM_SeparateWidgetsRedrawWithRepaint(benchmark::State& state) {
+  std::array<QPixmap, 16> tiles;
+  for (int v = 0; v < 16; ++v) tiles[static_cast<std::size_t>(v)] = QPixmap::fromImage(TileImage(TileCode(v)));
+  QWidget window;
+  window.setFixedSize(Form1::clientWidth, Form1::clientHeight);
+  std::array<QLabel*, cellCount> cells{};
+  for (int i = 0; i < cellCount; ++i) {
+    auto* cell = new QLabel(&window);
+    cell->setGeometry((i & 15) * 16, i & 240, 16, 16);
+    cells[static_cast<std::size_t>(i)] = cell;
+  }
+  Board boards[2] = {Mixed(), Mixed()};
+  boards[1](3, 7) = Floor;
+  boards[1](4, 7) = Player;
+  const auto draw = [&](const Board& board) {
+    for (int x = 0; x < boardSize; ++x) {
+      for (int y = 0; y < boardSize; ++y) {
+        const QPoint origin = TileOrigin(board(x, y));
+        cells[Board::Index(x, y)]->setPixmap(
+            tiles[static_cast<std::size_t>(origin.x() / 4 + origin.y() / 16)]);
+      }
+    }
+  };
+  draw(boards[0]);
+  window.show();
+  BenchForm::Settle();
+  int next = 1;
+  for (auto _ : state) {
+    draw(boards[next]);
+    next ^= 1;
+    BenchForm::Settle();
+  }
+}
+BENCHMARK(BM_SeparateWidgetsRedrawWithRepaint);
 
 }  // namespace
 
