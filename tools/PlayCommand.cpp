@@ -34,9 +34,10 @@ int RunPlay(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Loads LEVEL as the game does, then presses one arrow key per letter of MOVES, exactly as\n"
       "the game's key handler would: U, R, D, L (either case) for Up, Right, Down, Left; white\n"
-      "space is skipped. Prints the final board as a level text (docs/level-format.md), the\n"
-      "player's position, the number of redraws that the key presses made (loading is not\n"
-      "counted) and the number of win messages. --output writes the final board as a level file.\n"
+      "space is skipped. Prints the final board as a level text (docs/level-format.md) followed\n"
+      "by comment lines with the player's position, the number of redraws that the key presses\n"
+      "made (loading is not counted) and the number of win messages. --output writes the final\n"
+      "board as a level file.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
   parser.addPositionalArgument(QStringLiteral("MOVES"), QStringLiteral("Move string, e.g. RRUL."));
@@ -66,7 +67,8 @@ int RunPlay(const QStringList& arguments) {
     std::fputs("\n", stdout);
   } else {
     std::fputs(FormatLevelText(game.board).c_str(), stdout);
-    std::printf("player: %d %d\nredraws: %ld\nwins: %ld\n", game.playerX, game.playerY,
+    // The figures are comment lines, so that the whole output is a level text that pack reads.
+    std::printf("; player: %d %d\n; redraws: %ld\n; wins: %ld\n", game.playerX, game.playerY,
                 game.redraws, game.wins);
   }
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw ToolError("cannot write to standard output");

@@ -104,10 +104,9 @@ TEST_F(ToolCommand, PlayPrintsTheBoardAsTextAndWritesItWithOutput) {
   expected(4, 1) = Block;
   EXPECT_EQ(ReadBytes(Path("end.lvl")), Bytes(expected));
 
-  const qsizetype boardEnd = played.out.indexOf("player: ");
-  ASSERT_GT(boardEnd, 0) << played.out.toStdString();
-  EXPECT_EQ(ParseLevelText(played.out.left(boardEnd).toStdString()), expected) << played.out.toStdString();
-  EXPECT_TRUE(played.out.endsWith("player: 3 1\nredraws: 4\nwins: 0\n")) << played.out.toStdString();
+  // The whole output is a level text: the figures are comment lines after the board.
+  EXPECT_EQ(ParseLevelText(played.out.toStdString()), expected) << played.out.toStdString();
+  EXPECT_TRUE(played.out.endsWith("\n; player: 3 1\n; redraws: 4\n; wins: 0\n")) << played.out.toStdString();
 }
 
 TEST_F(ToolCommand, RenderDrawsWhatTheGameShowsAtScaleOneAndThree) {

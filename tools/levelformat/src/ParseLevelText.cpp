@@ -44,7 +44,7 @@ std::string Describe(char32_t c) {
 
 std::string RowNumber(int row) { return "row " + std::to_string(row + 1); }
 
-// One line, decoded; cells[i] sits at column i + 1.
+// One line, decoded; chars[i] sits at column i + 1.
 struct Line {
   std::vector<char32_t> chars;
   int number;
