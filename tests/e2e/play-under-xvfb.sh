@@ -86,6 +86,7 @@ expect() {  # NAME MOVES: the picture of the board after MOVES from the start
 expect rrr RRR
 expect rrrd RRRD
 expect dr DR
+expect held RRRRRRRRRRRRRRRR  # more steps than the row has room for
 
 # --- Windows: the game window is the one of 387 x 281 logical pixels (times the device pixel
 # ratio), every other "Velmora" is a dialog.
@@ -179,6 +180,11 @@ xdotool key --delay 30 Down a q Escape F1 space Return BackSpace 5 Right
 wait_for "the board after DR" board_shows "$work/dr.png"
 xdotool key shift+r
 wait_for "the level restarted by Shift+R" board_shows "$work/start.png"
+
+say "holding Right down: each auto-repeat is one more step, up to the wall"
+xdotool keydown Right
+wait_for "the player to walk along the row to the wall" board_shows "$work/held.png"
+xdotool keyup Right
 
 say "closing the window ends the game"
 python3 "$here/x11.py" close "$win"
