@@ -192,7 +192,8 @@ wait_for "the game to end" ended
 [ "$(status)" = 0 ] || fail "the game ended with status $(status)"
 
 say "the game wrote nothing"
-[ -z "$(find "$HOME" -mindepth 1 -print -quit)" ] || fail "the game wrote into HOME: $(find "$HOME" -mindepth 1)"
+written=$(find "$HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" -mindepth 1)
+[ -z "$written" ] || fail "the game wrote files of its own: $written"
 [ "$(ls -A "$work/play")" = showcase.vlv ] || fail "the game wrote into its folder: $(ls -A "$work/play")"
 cmp -s "$level" "$work/showcase.orig" || fail "the level file changed"
 
