@@ -192,7 +192,9 @@ wait_for "the game to end" ended
 [ "$(status)" = 0 ] || fail "the game ended with status $(status)"
 
 say "the game wrote nothing"
-written=$(find "$HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" -mindepth 1)
+# The font library may refresh its own cache of the system's fonts; that is not the game's.
+written=$(find "$HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" -mindepth 1 \
+  -not -path "$XDG_CACHE_HOME/fontconfig" -not -path "$XDG_CACHE_HOME/fontconfig/*")
 [ -z "$written" ] || fail "the game wrote files of its own: $written"
 [ "$(ls -A "$work/play")" = showcase.vlv ] || fail "the game wrote into its folder: $(ls -A "$work/play")"
 cmp -s "$level" "$work/showcase.orig" || fail "the level file changed"
