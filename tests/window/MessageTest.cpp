@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QtTest/QTest>
 #include <cstdio>
 #include <string>
 
@@ -90,6 +91,39 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   EXPECT_EQ(form.board, AsciiBoard({".$.@E"}));
   EXPECT_EQ(form.playerX, 3);
   EXPECT_TRUE(SamePixels(BoardPicture(form), RenderBoard(form.board)));
+}
+
+TEST(WinMessage, NoKeyReachesTheGameWhileTheMessageIsOpen) {
+  TestForm form;
+  for (int i = 1; i < 256; ++i) {
+    form.Image1.Load(i);
+    form.Image1.SetVisible(i, true);
+    form.Image1.SetTop(i, i & 240);
+    form.Image1.SetLeft(i, (i & 15) * 16);
+  }
+  form.PictureClip1.SetClipWidth(16);
+  form.PictureClip1.SetClipHeight(16);
+  form.board = form.startBoard = AsciiBoard({"...@E"});
+  form.LocatePlayer();
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  // Keys typed at the game window while the box is open go the way the window system's own do.
+  int redrawsWhileOpen = -1;
+  ModalDriver driver([&form, &redrawsWhileOpen](QWidget* modal) {
+    const int before = form.redraws;
+    QTest::keyClick(form.windowHandle(), Qt::Key_Left);
+    QTest::keyClick(form.windowHandle(), Qt::Key_R);
+    redrawsWhileOpen = form.redraws - before;
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+  });
+  QTest::keyClick(form.windowHandle(), Qt::Key_Right);
+  ASSERT_EQ(driver.Handled(), 1);
+  EXPECT_EQ(redrawsWhileOpen, 0);
+  EXPECT_EQ(form.board, AsciiBoard({"...@E"}));
+  // Once it is closed, the same keys are taken again.
+  QTest::keyClick(form.windowHandle(), Qt::Key_Left);
+  EXPECT_EQ(form.playerX, 2);
 }
 
 TEST(StartupError, TheReportSaysWhatWentWrongInABoxAndOnStderrAndFails) {

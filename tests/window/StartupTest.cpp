@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+#include <memory>
 #include <string>
 
 #include "AsciiBoard.h"
@@ -27,8 +28,9 @@ struct PromptSeen {
 };
 
 // Plays the user at the prompt: records what it shows, types `typed` and presses OK (or Cancel).
-ModalDriver* Answer(PromptSeen& seen, const Form1& form, const QString& typed, bool cancel = false) {
-  return new ModalDriver([&seen, &form, typed, cancel](QWidget* modal) {
+std::unique_ptr<ModalDriver> Answer(PromptSeen& seen, const Form1& form, const QString& typed,
+                                    bool cancel = false) {
+  return std::make_unique<ModalDriver>([&seen, &form, typed, cancel](QWidget* modal) {
     seen.formVisible = form.isVisible();
     seen.title = modal->windowTitle();
     auto* dialog = qobject_cast<QInputDialog*>(modal);
@@ -73,7 +75,7 @@ TEST(Startup, PromptComesFirstThenTheLevelIsLoadedDrawnTwiceAndThePlayerFound) {
   const QString path = folder.Write(QStringLiteral(" my level.vlv "), Sample());
   TestForm form;
   PromptSeen seen;
-  std::unique_ptr<ModalDriver> driver(Answer(seen, form, path));
+  const auto driver = Answer(seen, form, path);
   form.HandleLoad();
 
   EXPECT_EQ(driver->Handled(), 1);
@@ -108,7 +110,7 @@ TEST(Startup, CancelAndAnEmptyFieldBothNameNoLevelFile) {
     SCOPED_TRACE(cancel ? "Cancel" : "OK on an empty field");
     TestForm form;
     PromptSeen seen;
-    std::unique_ptr<ModalDriver> driver(Answer(seen, form, {}, cancel));
+    const auto driver = Answer(seen, form, {}, cancel);
     try {
       form.HandleLoad();
       ADD_FAILURE() << "start-up went on without a level file";
@@ -137,7 +139,7 @@ TEST(Startup, UnusableLevelFilesStopStartUpWithAnErrorNamingTheProblem) {
     SCOPED_TRACE(path.toStdString());
     TestForm form;
     PromptSeen seen;
-    std::unique_ptr<ModalDriver> driver(Answer(seen, form, path));
+    const auto driver = Answer(seen, form, path);
     try {
       form.HandleLoad();
       ADD_FAILURE() << "start-up went on with an unusable level file";
@@ -158,7 +160,7 @@ TEST(Startup, ALevelWithoutAPlayerLeavesThePositionAtTheOrigin) {
   const QString path = folder.Write(QStringLiteral("empty.vlv"), level);
   TestForm form;
   PromptSeen seen;
-  std::unique_ptr<ModalDriver> driver(Answer(seen, form, path));
+  const auto driver = Answer(seen, form, path);
   form.HandleLoad();
   EXPECT_EQ(form.board, level);
   EXPECT_EQ(form.playerX, 0);
