@@ -19,6 +19,7 @@ using detail::StateStore;
 // The order in which successors are tried; a state's link stores the index into it.
 constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
 constexpr std::uint64_t progressInterval = 1 << 16;
+constexpr std::size_t batchSize = 16;
 
 std::size_t DefaultMaxStates(int words) {
   // Per state: its key, its link (twice, while the link vector grows) and up to three index
@@ -50,8 +51,13 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
   };
 
   const auto words = static_cast<std::size_t>(codec.words());
-  // One key per successor, so that all four lookups can be fetched from memory at once.
-  std::vector<std::uint64_t> keys(words * searchKeys.size());
+  // The successors of a batch of states are made first and looked up afterwards, so that the
+  // hash index slots they need are fetched from memory side by side rather than one by one.
+  constexpr std::size_t maxSuccessors = batchSize * searchKeys.size();
+  std::vector<std::uint64_t> keys(words * maxSuccessors);
+  std::array<std::uint64_t, maxSuccessors> hashes{};
+  std::array<std::uint32_t, maxSuccessors> parents{};
+  std::array<std::uint8_t, maxSuccessors> moves{};
   std::vector<std::uint64_t> parentKey(words);
   codec.Encode(level, start, keys.data());
   store.Add(keys.data(), store.Hash(keys.data()), 0, 0);
@@ -60,48 +66,52 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
   rules.startBoard = level;
   Board board;
   Position position;
-  std::array<std::uint64_t, searchKeys.size()> hashes{};
-  std::array<std::uint8_t, searchKeys.size()> moves{};
-  std::size_t depthEnd = 1;  // states before this index lie at result.depth
-  for (std::uint32_t index = 0; index < store.size(); ++index) {
+  std::size_t depthEnd = 1;  // states before this index lie at result.depth or above
+  for (std::size_t index = 0; index < store.size();) {
     if (index == depthEnd) {
       ++result.depth;
       depthEnd = store.size();
     }
-    ++result.explored;
-    if (options.progress && result.explored % progressInterval == 0) {
-      options.progress(SolveProgress{result.explored, store.size(), result.depth});
-    }
-    std::copy(store.Key(index), store.Key(index) + words, parentKey.begin());
-    codec.Decode(parentKey.data(), board, position);
+    // A batch never crosses into the next depth: every state in it is as far from the start.
+    const std::size_t batchEnd = std::min(index + batchSize, depthEnd);
     std::size_t successors = 0;
-    for (std::size_t move = 0; move < searchKeys.size(); ++move) {
-      rules.board = board;
-      rules.playerX = position.x;
-      rules.playerY = position.y;
-      rules.won = false;
-      rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[move]), 0);
-      if (rules.won) {
-        result.moves = PathTo(store, index);
-        result.moves.push_back(searchKeys[move]);
-        return finish(SolveOutcome::Solved);
+    for (; index < batchEnd; ++index) {
+      ++result.explored;
+      if (options.progress && result.explored % progressInterval == 0) {
+        options.progress(SolveProgress{result.explored, store.size(), result.depth});
       }
-      std::uint64_t* key = keys.data() + successors * words;
-      // A key that changed nothing leads back to this state.
-      if (!codec.Update(board, position, parentKey.data(), rules.board,
-                        Position{rules.playerX, rules.playerY}, key)) {
-        continue;
+      const auto state = static_cast<std::uint32_t>(index);
+      std::copy(store.Key(state), store.Key(state) + words, parentKey.begin());
+      codec.Decode(parentKey.data(), board, position);
+      for (std::size_t move = 0; move < searchKeys.size(); ++move) {
+        rules.board = board;
+        rules.playerX = position.x;
+        rules.playerY = position.y;
+        rules.won = false;
+        rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[move]), 0);
+        if (rules.won) {
+          result.moves = PathTo(store, state);
+          result.moves.push_back(searchKeys[move]);
+          return finish(SolveOutcome::Solved);
+        }
+        std::uint64_t* key = keys.data() + successors * words;
+        // A key that changed nothing leads back to this state.
+        if (!codec.Update(board, position, parentKey.data(), rules.board,
+                          Position{rules.playerX, rules.playerY}, key)) {
+          continue;
+        }
+        hashes[successors] = store.Hash(key);
+        store.Prefetch(hashes[successors]);
+        parents[successors] = state;
+        moves[successors] = static_cast<std::uint8_t>(move);
+        ++successors;
       }
-      hashes[successors] = store.Hash(key);
-      store.Prefetch(hashes[successors]);
-      moves[successors] = static_cast<std::uint8_t>(move);
-      ++successors;
     }
     for (std::size_t i = 0; i < successors; ++i) {
       const std::uint64_t* key = keys.data() + i * words;
       if (store.Find(key, hashes[i]) != StateStore::none) continue;
       if (store.size() >= result.maxStates) return finish(SolveOutcome::LimitReached);
-      store.Add(key, hashes[i], index, moves[i]);
+      store.Add(key, hashes[i], parents[i], moves[i]);
     }
   }
   return finish(SolveOutcome::NoSolution);

@@ -5,6 +5,9 @@
 #include <bit>
 #include <bitset>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velmora::detail {
 
@@ -58,10 +61,29 @@ CodeSet Closure(CodeSet codes) {
 
 std::size_t CellIndex(Position position) { return Board::Index(position.x, position.y); }
 
+// One bit per cell, set where the two boards differ. A key press changes a handful of cells and
+// often none, so the comparison of all 256 is the cost that matters.
+std::array<std::uint64_t, 4> ChangedCells(const Board& before, const Board& after) {
+  std::array<std::uint64_t, 4> changed{};
+#if defined(__SSE2__)
+  for (std::size_t block = 0; block < cellCount / 16; ++block) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + block * 16));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after.cells.data() + block * 16));
+    const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    changed[block / 4] |= std::uint64_t{~equal & 0xFFFFU} << (16 * (block % 4));
+  }
+#else
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (before.cells[cell] != after.cells[cell]) changed[cell / 64] |= std::uint64_t{1} << (cell % 64);
+  }
+#endif
+  return changed;
+}
+
 }  // namespace
 
 StateCodec::StateCodec(const Board& level, Position start, bool wide)
-    : level_(level), wide_(wide) {
+    : level_(level), base_(level), wide_(wide) {
   slotOfCell_.fill(noSlot);
   if (wide_) {
     words_ = wideWords;
@@ -69,6 +91,8 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
   }
   int word = 0;
   int bit = positionBits + markBits;
+  // At most three bits for each of the 256 cells, after the position and the mark.
+  slotOfBit_.assign(std::size_t{64} * 16, noSlot);
   const std::size_t startCell = CellIndex(start);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     // A second player figure is an obstacle that nothing ever writes to: only the cell at the
@@ -89,6 +113,10 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
       if (codes.test(static_cast<std::size_t>(code))) list.push_back(static_cast<TileCode>(code));
     }
     if (list.empty()) list.push_back(Floor);  // only ever the player's cell: index 0 unused
+    // Index 0 is the start code where it can be, so that a state's key is mostly zero bits
+    // and decoding only visits the cells that have changed.
+    const auto own = std::find(list.begin(), list.end(), startCode);
+    if (own != list.end()) std::rotate(list.begin(), own, own + 1);
     if (list.size() > maxCodesPerCell) throw CodecFailure("a cell can hold too many codes");
     auto found = std::find_if(valueSets_.begin(), valueSets_.end(),
                               [&](const ValueSet& set) { return set.codes == list; });
@@ -105,7 +133,7 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
       ++word;
       bit = 0;
     }
-    slotOfCell_[cell] = static_cast<std::uint8_t>(slots_.size());
+    slotOfCell_[cell] = static_cast<std::uint16_t>(slots_.size());
     Slot slot{};
     slot.cell = static_cast<std::uint8_t>(cell);
     slot.word = static_cast<std::uint8_t>(word);
@@ -114,10 +142,15 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
     slot.mask = static_cast<std::uint8_t>((1U << width) - 1);
     slot.valueSet = static_cast<std::uint8_t>(found - valueSets_.begin());
     std::copy(list.begin(), list.end(), slot.codes.begin());
+    base_.cells[cell] = list.front();
+    for (int b = 0; b < width; ++b) {
+      slotOfBit_[static_cast<std::size_t>(word * 64 + bit + b)] = slotOfCell_[cell];
+    }
     slots_.push_back(slot);
     bit += width;
   }
   words_ = word + 1;
+  slotOfBit_.resize(static_cast<std::size_t>(words_) * 64, noSlot);
 }
 
 std::uint64_t StateCodec::PlayerMark(const Board& board, Position position) {
@@ -129,7 +162,7 @@ std::uint64_t StateCodec::PlayerMark(const Board& board, Position position) {
 
 void StateCodec::EncodeCell(const Board& board, Position position, std::size_t cell,
                             std::uint64_t* key) const {
-  const std::uint8_t slotIndex = slotOfCell_[cell];
+  const std::uint16_t slotIndex = slotOfCell_[cell];
   const TileCode code = board.cells[cell];
   if (slotIndex == noSlot) {
     if (code != level_.cells[cell]) throw CodecFailure("a cell that never changes has changed");
@@ -160,19 +193,10 @@ void StateCodec::Encode(const Board& board, Position position, std::uint64_t* ke
 bool StateCodec::Update(const Board& before, Position beforePosition,
                         const std::uint64_t* beforeKey, const Board& after,
                         Position afterPosition, std::uint64_t* key) const {
-  // Compare eight cells at a time; a rule step changes only a handful, and many steps none.
-  constexpr std::size_t chunks = cellCount / 8;
-  std::array<std::uint64_t, chunks> difference{};
-  std::uint64_t anyChange = 0;
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-    std::memcpy(&a, before.cells.data() + chunk * 8, 8);
-    std::memcpy(&b, after.cells.data() + chunk * 8, 8);
-    difference[chunk] = a ^ b;
-    anyChange |= difference[chunk];
+  const std::array<std::uint64_t, 4> changed = ChangedCells(before, after);
+  if ((changed[0] | changed[1] | changed[2] | changed[3]) == 0 && beforePosition == afterPosition) {
+    return false;
   }
-  if (anyChange == 0 && beforePosition == afterPosition) return false;
   if (wide_) {
     Encode(after, afterPosition, key);
     return true;
@@ -181,12 +205,10 @@ bool StateCodec::Update(const Board& before, Position beforePosition,
   constexpr std::uint64_t headerMask = (std::uint64_t{1} << (positionBits + markBits)) - 1;
   key[0] = (key[0] & ~headerMask) | CellIndex(afterPosition) |
            PlayerMark(after, afterPosition) << positionBits;
-  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-    // Visit the differing bytes only (the first cell is the lowest byte on every target).
-    for (std::uint64_t bits = difference[chunk]; bits != 0;) {
-      const int byte = std::countr_zero(bits) / 8;
-      bits &= ~(std::uint64_t{0xFF} << (8 * byte));
-      EncodeCell(after, afterPosition, chunk * 8 + static_cast<std::size_t>(byte), key);
+  for (std::size_t part = 0; part < changed.size(); ++part) {
+    for (std::uint64_t bits = changed[part]; bits != 0; bits &= bits - 1) {
+      EncodeCell(after, afterPosition, part * 64 + static_cast<std::size_t>(std::countr_zero(bits)),
+                 key);
     }
   }
   // The mark moves with the position, so both position cells are written again.
@@ -202,9 +224,17 @@ void StateCodec::Decode(const std::uint64_t* key, Board& board, Position& positi
     position = {static_cast<Coord>(index % boardSize), static_cast<Coord>(index / boardSize)};
     return;
   }
-  board = level_;
-  for (const Slot& slot : slots_) {
-    board.cells[slot.cell] = slot.codes[(key[slot.word] >> slot.shift) & slot.mask];
+  // Every cell starts with the code of index 0; only the fields with a bit set differ.
+  board = base_;
+  for (int word = 0; word < words_; ++word) {
+    std::uint64_t bits = key[word];
+    if (word == 0) bits &= ~((std::uint64_t{1} << (positionBits + markBits)) - 1);
+    while (bits != 0) {
+      const auto bit = static_cast<std::size_t>(word * 64 + std::countr_zero(bits));
+      const Slot& slot = slots_[slotOfBit_[bit]];
+      board.cells[slot.cell] = slot.codes[(key[word] >> slot.shift) & slot.mask];
+      bits &= ~(std::uint64_t{slot.mask} << slot.shift);
+    }
   }
   const std::uint64_t cell = key[0] & ((std::uint64_t{1} << positionBits) - 1);
   position = {static_cast<Coord>(cell % boardSize), static_cast<Coord>(cell / boardSize)};

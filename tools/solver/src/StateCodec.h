@@ -67,18 +67,20 @@ class StateCodec {
     std::array<std::uint8_t, 256> index;  // code -> index, or noIndex
   };
   static constexpr std::uint8_t noIndex = 0xFF;
-  static constexpr std::uint8_t noSlot = 0xFF;
+  static constexpr std::uint16_t noSlot = 0xFFFF;
 
   void EncodeCell(const Board& board, Position position, std::size_t cell,
                   std::uint64_t* key) const;
   static std::uint64_t PlayerMark(const Board& board, Position position);
 
   Board level_;
+  Board base_;  // the level with every stored cell at its code of index 0
   bool wide_;
   int words_ = 0;
   std::vector<Slot> slots_;
   std::vector<ValueSet> valueSets_;
-  std::array<std::uint8_t, cellCount> slotOfCell_{};  // index into slots_, or noSlot
+  std::array<std::uint16_t, cellCount> slotOfCell_{};  // index into slots_, or noSlot
+  std::vector<std::uint16_t> slotOfBit_;  // which slot a bit of the key belongs to
 };
 
 }  // namespace velmora::detail
