@@ -54,8 +54,8 @@ TEST_F(ToolCommand, EveryByteValueRoundTripsThroughUnpackAndPack) {
   EXPECT_EQ(ReadBytes(Path("stdin.lvl")), level);
 }
 
-TEST_F(ToolCommand, EachByteValueRoundTripsAloneThroughTheCli) {
-  // One level per value, so that each value is also the first and only extra code of a level.
+TEST_F(ToolCommand, SingleValueLevelsRoundTripThroughTheCli) {
+  // A level of one value, every 17th: each is then the first and only extra code of its level.
   for (int v = 0; v < 256; v += 17) {
     const QByteArray level(cellCount, static_cast<char>(v));
     WriteBytes(Path("one.lvl"), level);
@@ -77,6 +77,14 @@ TEST_F(ToolCommand, PackRefusesTextThatCannotBeALevelBeforeReadingIt) {
   const Outcome fifo = RunTool({"pack", Path("fifo.txt"), Path("x.lvl")});
   EXPECT_EQ(fifo.exitCode, 2);
   EXPECT_NE(fifo.Err().find("is not a regular file"), std::string::npos) << fifo.Err();
+  EXPECT_FALSE(QFile::exists(Path("x.lvl")));
+}
+
+TEST_F(ToolCommand, PackNamesStandardInputInItsErrors) {
+  const Outcome outcome = RunTool({"pack", "-", Path("x.lvl")}, "; short\n#...\n");
+  EXPECT_EQ(outcome.exitCode, 2);
+  EXPECT_NE(outcome.Err().find("velmora-level: standard input:2:5: row 1 has only 4 cells"), std::string::npos)
+      << outcome.Err();
   EXPECT_FALSE(QFile::exists(Path("x.lvl")));
 }
 
