@@ -22,9 +22,9 @@ constexpr std::uint64_t progressInterval = 1 << 16;
 constexpr std::size_t batchSize = 16;
 
 std::size_t DefaultMaxStates(int words) {
-  // Per state: its key, its link (twice, while the link vector grows) and up to three index
-  // slots (a half-full table, and the old one while it grows).
-  const std::size_t perState = static_cast<std::size_t>(words) * 8 + 8 + 24;
+  // The peak per state: its key; its link, three times over while the link vector grows; and
+  // six 8-byte index slots while the half-full hash index is copied into one twice its size.
+  const std::size_t perState = static_cast<std::size_t>(words) * 8 + 3 * 4 + 6 * 8;
   return std::min(memoryBudget / perState, StateStore::maxSize);
 }
 

@@ -44,8 +44,9 @@ std::uint32_t StateStore::Find(const std::uint64_t* key, std::uint64_t hash) con
 
 std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std::uint32_t parent,
                               std::uint8_t move) {
-  // Keep the table at most three quarters full, so that probes stay short.
-  if (4 * (size_ + 1) > 3 * table_.size()) Grow();
+  // Keep the table at most half full: linear probing past that makes the probes for a state
+  // not yet stored grow long quickly.
+  if (2 * (size_ + 1) > table_.size()) Grow();
   const auto index = static_cast<std::uint32_t>(size_);
   if ((index >> chunkBits) >= chunks_.size()) {
     chunks_.push_back(std::make_unique<std::uint64_t[]>((std::size_t{1} << chunkBits) *

@@ -53,6 +53,8 @@ inline constexpr std::size_t memoryBudget = std::size_t{896} << 20;
 
 // Searches from `level` as loaded by the game (the player located as at start-up). Successors
 // are the four arrow keys pressed through Rules::HandleKeyDown; the restart key never is.
+// With StateEncoding::Compact, a level that the compact layout cannot hold throws
+// std::runtime_error instead of falling back to whole boards.
 SolveResult Solve(const Board& level, const SolveOptions& options = {});
 
 }  // namespace velmora
