@@ -118,16 +118,6 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
     const auto own = std::find(list.begin(), list.end(), startCode);
     if (own != list.end()) std::rotate(list.begin(), own, own + 1);
     if (list.size() > maxCodesPerCell) throw CodecFailure("a cell can hold too many codes");
-    auto found = std::find_if(valueSets_.begin(), valueSets_.end(),
-                              [&](const ValueSet& set) { return set.codes == list; });
-    if (found == valueSets_.end()) {
-      ValueSet set;
-      set.codes = list;
-      set.index.fill(noIndex);
-      for (std::size_t i = 0; i < list.size(); ++i) set.index[list[i]] = static_cast<std::uint8_t>(i);
-      valueSets_.push_back(set);
-      found = valueSets_.end() - 1;
-    }
     const auto width = static_cast<int>(std::bit_width(list.size() - 1));
     if (bit + width > 64) {
       ++word;
@@ -140,7 +130,7 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
     slot.shift = static_cast<std::uint8_t>(bit);
     slot.width = static_cast<std::uint8_t>(width);
     slot.mask = static_cast<std::uint8_t>((1U << width) - 1);
-    slot.valueSet = static_cast<std::uint8_t>(found - valueSets_.begin());
+    slot.count = static_cast<std::uint8_t>(list.size());
     std::copy(list.begin(), list.end(), slot.codes.begin());
     base_.cells[cell] = list.front();
     for (int b = 0; b < width; ++b) {
@@ -160,7 +150,7 @@ std::uint64_t StateCodec::PlayerMark(const Board& board, Position position) {
   return 0;
 }
 
-void StateCodec::EncodeCell(const Board& board, Position position, std::size_t cell,
+inline void StateCodec::EncodeCell(const Board& board, Position position, std::size_t cell,
                             std::uint64_t* key) const {
   const std::uint16_t slotIndex = slotOfCell_[cell];
   const TileCode code = board.cells[cell];
@@ -171,8 +161,10 @@ void StateCodec::EncodeCell(const Board& board, Position position, std::size_t c
   const Slot& slot = slots_[slotIndex];
   std::uint64_t value = 0;
   if (cell != CellIndex(position) || PlayerMark(board, position) == 0) {
-    const std::uint8_t index = valueSets_[slot.valueSet].index[code];
-    if (index == noIndex) throw CodecFailure("a cell holds a code its layout does not allow for");
+    // At most four codes: a scan beats a table here.
+    std::uint8_t index = 0;
+    while (index < slot.count && slot.codes[index] != code) ++index;
+    if (index == slot.count) throw CodecFailure("a cell holds a code its layout does not allow for");
     value = index;
   }
   const std::uint64_t mask = ((std::uint64_t{1} << slot.width) - 1) << slot.shift;
@@ -211,9 +203,13 @@ bool StateCodec::Update(const Board& before, Position beforePosition,
                  key);
     }
   }
-  // The mark moves with the position, so both position cells are written again.
-  EncodeCell(after, afterPosition, CellIndex(beforePosition), key);
-  EncodeCell(after, afterPosition, CellIndex(afterPosition), key);
+  // The mark moves with the position, so both position cells are written again, unless they
+  // were among the changed cells already.
+  if (beforePosition != afterPosition) {
+    for (const std::size_t cell : {CellIndex(beforePosition), CellIndex(afterPosition)}) {
+      if ((changed[cell / 64] >> (cell % 64) & 1) == 0) EncodeCell(after, afterPosition, cell, key);
+    }
+  }
   return true;
 }
 

@@ -54,23 +54,18 @@ class StateCodec {
   // More codes than any cell can come to hold besides the player's own (four at most).
   static constexpr std::size_t maxCodesPerCell = 8;
   struct Slot {
-    std::uint8_t cell;      // linear index of the cell
-    std::uint8_t word;      // which key word holds it
-    std::uint8_t shift;     // bit offset within that word
-    std::uint8_t width;     // bits
-    std::uint8_t mask;      // (1 << width) - 1
-    std::uint8_t valueSet;  // which list of codes it can hold
-    std::array<TileCode, maxCodesPerCell> codes;  // index -> code, a copy for fast decoding
+    std::uint8_t cell;   // linear index of the cell
+    std::uint8_t word;   // which key word holds it
+    std::uint8_t shift;  // bit offset within that word
+    std::uint8_t width;  // bits
+    std::uint8_t mask;   // (1 << width) - 1
+    std::uint8_t count;  // how many codes the cell can hold
+    std::array<TileCode, maxCodesPerCell> codes;  // index -> code
   };
-  struct ValueSet {
-    std::vector<TileCode> codes;        // index -> code
-    std::array<std::uint8_t, 256> index;  // code -> index, or noIndex
-  };
-  static constexpr std::uint8_t noIndex = 0xFF;
   static constexpr std::uint16_t noSlot = 0xFFFF;
 
-  void EncodeCell(const Board& board, Position position, std::size_t cell,
-                  std::uint64_t* key) const;
+  inline void EncodeCell(const Board& board, Position position, std::size_t cell,
+                         std::uint64_t* key) const;
   static std::uint64_t PlayerMark(const Board& board, Position position);
 
   Board level_;
@@ -78,7 +73,6 @@ class StateCodec {
   bool wide_;
   int words_ = 0;
   std::vector<Slot> slots_;
-  std::vector<ValueSet> valueSets_;
   std::array<std::uint16_t, cellCount> slotOfCell_{};  // index into slots_, or noSlot
   std::vector<std::uint16_t> slotOfBit_;  // which slot a bit of the key belongs to
 };

@@ -10,7 +10,7 @@ namespace {
 constexpr int initialBits = 12;
 }
 
-StateStore::StateStore(int words) : words_(words), table_(std::size_t{1} << initialBits, 0) {
+StateStore::StateStore(int words) : words_(words), table_(std::size_t{1} << initialBits) {
   shift_ = 64 - initialBits;
 }
 
@@ -49,10 +49,9 @@ std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std:
   if (2 * (size_ + 1) > table_.size()) Grow();
   const auto index = static_cast<std::uint32_t>(size_);
   if ((index >> chunkBits) >= chunks_.size()) {
-    chunks_.push_back(std::make_unique<std::uint64_t[]>((std::size_t{1} << chunkBits) *
-                                                        static_cast<std::size_t>(words_)));
+    chunks_.emplace_back((std::size_t{1} << chunkBits) * static_cast<std::size_t>(words_));
   }
-  std::uint64_t* stored = chunks_[index >> chunkBits].get() +
+  std::uint64_t* stored = chunks_[index >> chunkBits].data() +
                           (index & chunkMask) * static_cast<std::size_t>(words_);
   std::copy(key, key + words_, stored);
   links_.push_back(parent << 2 | move);
@@ -66,11 +65,12 @@ std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std:
 }
 
 void StateStore::Grow() {
-  std::vector<std::uint64_t> old(table_.size() * 2, 0);
-  old.swap(table_);
+  WordBuffer old(table_.size() * 2);
+  std::swap(old, table_);
   --shift_;
   const std::size_t mask = table_.size() - 1;
-  for (const std::uint64_t entry : old) {
+  for (std::size_t i = 0; i < old.size(); ++i) {
+    const std::uint64_t entry = old[i];
     if (entry == 0) continue;
     std::size_t slot = Slot(entry);
     while (table_[slot] != 0) slot = (slot + 1) & mask;
@@ -80,7 +80,7 @@ void StateStore::Grow() {
 
 std::size_t StateStore::MemoryBytes() const {
   return chunks_.size() * (std::size_t{1} << chunkBits) * static_cast<std::size_t>(words_) * 8 +
-         links_.capacity() * sizeof(std::uint32_t) + table_.capacity() * sizeof(std::uint64_t);
+         links_.capacity() * sizeof(std::uint32_t) + table_.size() * sizeof(std::uint64_t);
 }
 
 }  // namespace velmora::detail

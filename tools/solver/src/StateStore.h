@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "WordBuffer.h"
+
 namespace velmora::detail {
 
 class StateStore {
@@ -22,7 +24,7 @@ class StateStore {
                     std::uint8_t move);
 
   const std::uint64_t* Key(std::uint32_t index) const {
-    return chunks_[index >> chunkBits].get() + (index & chunkMask) * static_cast<std::size_t>(words_);
+    return chunks_[index >> chunkBits].data() + (index & chunkMask) * static_cast<std::size_t>(words_);
   }
   std::uint32_t Parent(std::uint32_t index) const { return links_[index] >> 2; }
   std::uint8_t Move(std::uint32_t index) const { return static_cast<std::uint8_t>(links_[index] & 3); }
@@ -50,11 +52,11 @@ class StateStore {
 
   int words_;
   std::size_t size_ = 0;
-  std::vector<std::unique_ptr<std::uint64_t[]>> chunks_;
+  std::vector<WordBuffer> chunks_;
   std::vector<std::uint32_t> links_;  // parent << 2 | move
   // Per slot: the hash's top 32 bits above the state index + 1; 0 for an empty slot. The hash
   // bits let a probe pass other states without reading their keys.
-  std::vector<std::uint64_t> table_;
+  WordBuffer table_;
   int shift_ = 0;
 };
 
