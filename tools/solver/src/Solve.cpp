@@ -1,6 +1,7 @@
 // Breadth-first search over game states, pressing the four arrow keys through the real rules.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "SearchRules.h"
@@ -83,8 +84,8 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
       const auto state = static_cast<std::uint32_t>(index);
       std::copy(store.Key(state), store.Key(state) + words, parentKey.begin());
       codec.Decode(parentKey.data(), board, position);
+      rules.board = board;
       for (std::size_t move = 0; move < searchKeys.size(); ++move) {
-        rules.board = board;
         rules.playerX = position.x;
         rules.playerY = position.y;
         rules.won = false;
@@ -95,11 +96,17 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
           return finish(SolveOutcome::Solved);
         }
         std::uint64_t* key = keys.data() + successors * words;
-        // A key that changed nothing leads back to this state.
-        if (!codec.Update(board, position, parentKey.data(), rules.board,
-                          Position{rules.playerX, rules.playerY}, key)) {
-          continue;
+        const StateCodec::CellMask changed = StateCodec::ChangedCells(board, rules.board);
+        const bool moved = codec.Update(position, parentKey.data(), rules.board,
+                                        Position{rules.playerX, rules.playerY}, changed, key);
+        // Put the few changed cells back for the next key, rather than the whole board.
+        for (std::size_t part = 0; part < changed.size(); ++part) {
+          for (std::uint64_t bits = changed[part]; bits != 0; bits &= bits - 1) {
+            const std::size_t cell = part * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            rules.board.cells[cell] = board.cells[cell];
+          }
         }
+        if (!moved) continue;  // the key changed nothing: it leads back to this state
         hashes[successors] = store.Hash(key);
         store.Prefetch(hashes[successors]);
         parents[successors] = state;

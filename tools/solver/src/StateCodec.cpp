@@ -61,10 +61,12 @@ CodeSet Closure(CodeSet codes) {
 
 std::size_t CellIndex(Position position) { return Board::Index(position.x, position.y); }
 
-// One bit per cell, set where the two boards differ. A key press changes a handful of cells and
-// often none, so the comparison of all 256 is the cost that matters.
-std::array<std::uint64_t, 4> ChangedCells(const Board& before, const Board& after) {
-  std::array<std::uint64_t, 4> changed{};
+}  // namespace
+
+// A key press changes a handful of cells and often none, so comparing all 256 is the cost that
+// matters here.
+StateCodec::CellMask StateCodec::ChangedCells(const Board& before, const Board& after) {
+  CellMask changed{};
 #if defined(__SSE2__)
   for (std::size_t block = 0; block < cellCount / 16; ++block) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + block * 16));
@@ -79,8 +81,6 @@ std::array<std::uint64_t, 4> ChangedCells(const Board& before, const Board& afte
 #endif
   return changed;
 }
-
-}  // namespace
 
 StateCodec::StateCodec(const Board& level, Position start, bool wide)
     : level_(level), base_(level), wide_(wide) {
@@ -182,10 +182,9 @@ void StateCodec::Encode(const Board& board, Position position, std::uint64_t* ke
   for (std::size_t cell = 0; cell < cellCount; ++cell) EncodeCell(board, position, cell, key);
 }
 
-bool StateCodec::Update(const Board& before, Position beforePosition,
-                        const std::uint64_t* beforeKey, const Board& after,
-                        Position afterPosition, std::uint64_t* key) const {
-  const std::array<std::uint64_t, 4> changed = ChangedCells(before, after);
+bool StateCodec::Update(Position beforePosition, const std::uint64_t* beforeKey, const Board& after,
+                        Position afterPosition, const CellMask& changed,
+                        std::uint64_t* key) const {
   if ((changed[0] | changed[1] | changed[2] | changed[3]) == 0 && beforePosition == afterPosition) {
     return false;
   }

@@ -38,11 +38,15 @@ class StateCodec {
   // holds a code that its layout does not allow for, or a cell that never changes has changed.
   void Encode(const Board& board, Position position, std::uint64_t* key) const;
 
-  // Like Encode, for a board that differs from `before` (whose key is `beforeKey`) in a few
-  // cells: only the differing cells and the two positions are rewritten. Returns false, and
-  // writes nothing, when the board and the position are unchanged.
-  bool Update(const Board& before, Position beforePosition, const std::uint64_t* beforeKey,
-              const Board& after, Position afterPosition, std::uint64_t* key) const;
+  // One bit per cell, set where two boards differ.
+  using CellMask = std::array<std::uint64_t, cellCount / 64>;
+  static CellMask ChangedCells(const Board& before, const Board& after);
+
+  // Like Encode, for a board `after` that differs from the state of `beforeKey` in the
+  // `changed` cells: only those and the two positions are rewritten. Returns false, and writes
+  // nothing, when no cell and not the position changed.
+  bool Update(Position beforePosition, const std::uint64_t* beforeKey, const Board& after,
+              Position afterPosition, const CellMask& changed, std::uint64_t* key) const;
 
   // Rebuilds the board and position of a key.
   void Decode(const std::uint64_t* key, Board& board, Position& position) const;
