@@ -41,6 +41,16 @@ if(NOT letters EQUAL length)
   message(FATAL_ERROR "length ${length} does not match the ${letters} moves")
 endif()
 
+# The JSON answer must be the same solution.
+execute_process(COMMAND ${TOOL} solve ${LEVEL} --json RESULT_VARIABLE status OUTPUT_VARIABLE json)
+string(JSON outcome GET "${json}" outcome)
+string(JSON solution GET "${json}" solution)
+string(JSON json_length GET "${json}" length)
+if(NOT status EQUAL 0 OR NOT outcome STREQUAL "solved" OR NOT solution STREQUAL "${moves}"
+   OR NOT json_length EQUAL ${length})
+  message(FATAL_ERROR "solve --json disagrees with the text answer: ${json}")
+endif()
+
 execute_process(COMMAND ${TOOL} play ${LEVEL} ${moves} --json
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
