@@ -18,7 +18,8 @@ const Picture& PictureClip::ClippedPicture() const {
   if (clipWidth_ == gridSize && clipHeight_ == gridSize && clipLeft_ % gridSize == 0 &&
       clipTop_ % gridSize == 0 && clipLeft_ >= 0 && clipTop_ >= 0 && clipLeft_ < 4 * gridSize &&
       clipTop_ < 4 * gridSize) {
-    Picture& slot = grid_[static_cast<std::size_t>(clipLeft_ / gridSize * 4 + clipTop_ / gridSize)];
+    const int tile = clipLeft_ / gridSize * 4 + clipTop_ / gridSize;
+    Picture& slot = grid_[static_cast<std::size_t>(tile)];
     return slot.IsNull() ? Cut(slot) : slot;
   }
   const auto field = [](int value) { return static_cast<quint64>(static_cast<quint16>(value)); };
