@@ -36,6 +36,15 @@ std::vector<KeyCode> PathTo(const StateStore& store, std::uint32_t index) {
   return moves;
 }
 
+void CopyCells(const StateCodec::CellMask& cells, const Board& from, Board& to) {
+  for (std::size_t part = 0; part < cells.size(); ++part) {
+    for (std::uint64_t bits = cells[part]; bits != 0; bits &= bits - 1) {
+      const std::size_t cell = part * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      to.cells[cell] = from.cells[cell];
+    }
+  }
+}
+
 SolveResult Search(const Board& level, Position start, const SolveOptions& options, bool wide) {
   const StateCodec codec(level, start, wide);
   StateStore store(codec.words());
@@ -59,14 +68,15 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
   std::array<std::uint64_t, maxSuccessors> hashes{};
   std::array<std::uint32_t, maxSuccessors> parents{};
   std::array<std::uint8_t, maxSuccessors> moves{};
-  std::vector<std::uint64_t> parentKey(words);
   codec.Encode(level, start, keys.data());
   store.Add(keys.data(), store.Hash(keys.data()), 0, 0);
 
   detail::SearchRules rules;
   rules.startBoard = level;
+  // The board and position of the state being expanded, and the key of that state.
   Board board;
   Position position;
+  const std::uint64_t* shownKey = nullptr;
   std::size_t depthEnd = 1;  // states before this index lie at result.depth or above
   for (std::size_t index = 0; index < store.size();) {
     if (index == depthEnd) {
@@ -82,9 +92,15 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
         options.progress(SolveProgress{result.explored, store.size(), result.depth});
       }
       const auto state = static_cast<std::uint32_t>(index);
-      std::copy(store.Key(state), store.Key(state) + words, parentKey.begin());
-      codec.Decode(parentKey.data(), board, position);
-      rules.board = board;
+      // Stored keys never move, so the key of the state on the boards can be kept by pointer.
+      const std::uint64_t* parentKey = store.Key(state);
+      if (shownKey == nullptr || codec.wide()) {
+        codec.Decode(parentKey, board, position);
+        rules.board = board;
+      } else {
+        CopyCells(codec.Redecode(shownKey, parentKey, board, position), board, rules.board);
+      }
+      shownKey = parentKey;
       for (std::size_t move = 0; move < searchKeys.size(); ++move) {
         rules.playerX = position.x;
         rules.playerY = position.y;
@@ -97,15 +113,10 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
         }
         std::uint64_t* key = keys.data() + successors * words;
         const StateCodec::CellMask changed = StateCodec::ChangedCells(board, rules.board);
-        const bool moved = codec.Update(position, parentKey.data(), rules.board,
+        const bool moved = codec.Update(position, parentKey, rules.board,
                                         Position{rules.playerX, rules.playerY}, changed, key);
         // Put the few changed cells back for the next key, rather than the whole board.
-        for (std::size_t part = 0; part < changed.size(); ++part) {
-          for (std::uint64_t bits = changed[part]; bits != 0; bits &= bits - 1) {
-            const std::size_t cell = part * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            rules.board.cells[cell] = board.cells[cell];
-          }
-        }
+        CopyCells(changed, board, rules.board);
         if (!moved) continue;  // the key changed nothing: it leads back to this state
         hashes[successors] = store.Hash(key);
         store.Prefetch(hashes[successors]);

@@ -238,4 +238,41 @@ void StateCodec::Decode(const std::uint64_t* key, Board& board, Position& positi
   if (mark == markCrumbling) board.cells[cell] = PlayerOnCrumbling;
 }
 
+TileCode StateCodec::FieldCode(const std::uint64_t* key, std::size_t cell) const {
+  const std::uint16_t slotIndex = slotOfCell_[cell];
+  if (slotIndex == noSlot) return level_.cells[cell];
+  const Slot& slot = slots_[slotIndex];
+  return slot.codes[(key[slot.word] >> slot.shift) & slot.mask];
+}
+
+StateCodec::CellMask StateCodec::Redecode(const std::uint64_t* from, const std::uint64_t* to,
+                                          Board& board, Position& position) const {
+  CellMask written{};
+  const auto note = [&written](std::size_t cell) { written[cell / 64] |= std::uint64_t{1} << (cell % 64); };
+  constexpr std::uint64_t cellMask = (std::uint64_t{1} << positionBits) - 1;
+  // The old position loses its mark and shows its field again.
+  const std::size_t before = from[0] & cellMask;
+  board.cells[before] = FieldCode(to, before);
+  note(before);
+  // Sibling states, which the search visits one after another, differ in a few fields only.
+  for (int word = 0; word < words_; ++word) {
+    std::uint64_t bits = from[word] ^ to[word];
+    if (word == 0) bits &= ~((std::uint64_t{1} << (positionBits + markBits)) - 1);
+    while (bits != 0) {
+      const auto bit = static_cast<std::size_t>(word * 64 + std::countr_zero(bits));
+      const Slot& slot = slots_[slotOfBit_[bit]];
+      board.cells[slot.cell] = slot.codes[(to[word] >> slot.shift) & slot.mask];
+      note(slot.cell);
+      bits &= ~(std::uint64_t{slot.mask} << slot.shift);
+    }
+  }
+  const std::size_t after = to[0] & cellMask;
+  position = {static_cast<Coord>(after % boardSize), static_cast<Coord>(after / boardSize)};
+  const std::uint64_t mark = to[0] >> positionBits & ((std::uint64_t{1} << markBits) - 1);
+  if (mark == markPlayer) board.cells[after] = Player;
+  if (mark == markCrumbling) board.cells[after] = PlayerOnCrumbling;
+  note(after);
+  return written;
+}
+
 }  // namespace velmora::detail

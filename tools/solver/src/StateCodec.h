@@ -51,6 +51,12 @@ class StateCodec {
   // Rebuilds the board and position of a key.
   void Decode(const std::uint64_t* key, Board& board, Position& position) const;
 
+  // Compact layout only: turns `board`, which shows the state of key `from`, into the board of
+  // key `to` and sets `position` to its position. Rewrites only the cells whose fields differ
+  // and the two position cells, and returns those cells.
+  CellMask Redecode(const std::uint64_t* from, const std::uint64_t* to, Board& board,
+                    Position& position) const;
+
   // Number of cells that the compact layout stores.
   int dynamicCells() const { return static_cast<int>(slots_.size()); }
 
@@ -71,6 +77,8 @@ class StateCodec {
   inline void EncodeCell(const Board& board, Position position, std::size_t cell,
                          std::uint64_t* key) const;
   static std::uint64_t PlayerMark(const Board& board, Position position);
+  // The code that cell's field in key stands for, leaving the player's mark aside.
+  TileCode FieldCode(const std::uint64_t* key, std::size_t cell) const;
 
   Board level_;
   Board base_;  // the level with every stored cell at its code of index 0
