@@ -2,6 +2,7 @@
 // levels without a solution and about searches that its state limit cut off.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -108,6 +109,10 @@ struct Case {
   SolveOutcome outcome;
   int length;  // of the solution, when solved
 };
+
+// Names the case in test listings; GoogleTest would print its bytes, pointers included, which
+// change from build to build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class SolverCaseTest : public testing::TestWithParam<Case> {};
 
