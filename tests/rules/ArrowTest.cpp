@@ -50,11 +50,14 @@ TEST(Ride, ChainOfKArrowsRedrawsKPlusOneTimes) {
   for (const char end : {'.', 'G', 'C'}) {
     for (int k = 1; k <= 14; ++k) {
       SCOPED_TRACE(testing::Message() << "end " << end << ", k " << k);
-      const std::string row = "@" + std::string(static_cast<std::size_t>(k), '>') + end;
+      const auto arrows = static_cast<std::size_t>(k);
+      // Built by appending: g++ 12 warns (-Wrestrict, wrongly) on "literal" + std::string&&.
+      std::string row = "@";
+      row.append(arrows, '>').push_back(end);
       Game game({row});
       game.Press(KeyRight);
-      const std::string after = "." + std::string(static_cast<std::size_t>(k), '>') +
-                                (end == 'C' ? '&' : '@');
+      std::string after = ".";
+      after.append(arrows, '>').push_back(end == 'C' ? '&' : '@');
       EXPECT_EQ(game.board, AsciiBoard({after}));
       EXPECT_EQ(game.playerX, k + 1);
       EXPECT_EQ(game.redraws, k + 1);
