@@ -68,11 +68,17 @@ std::size_t CellIndex(Position position) { return Board::Index(position.x, posit
 StateCodec::CellMask StateCodec::ChangedCells(const Board& before, const Board& after) {
   CellMask changed{};
 #if defined(__SSE2__)
-  for (std::size_t block = 0; block < cellCount / 16; ++block) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + block * 16));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after.cells.data() + block * 16));
-    const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    changed[block / 4] |= std::uint64_t{~equal & 0xFFFFU} << (16 * (block % 4));
+  // Each mask word is gathered in a register from four 16-cell compares and stored once.
+  for (std::size_t part = 0; part < changed.size(); ++part) {
+    std::uint64_t same = 0;
+    for (std::size_t block = 0; block < 4; ++block) {
+      const std::size_t offset = part * 64 + block * 16;
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + offset));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after.cells.data() + offset));
+      const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+      same |= std::uint64_t{equal} << (16 * block);
+    }
+    changed[part] = ~same;
   }
 #else
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
