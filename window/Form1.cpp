@@ -20,6 +20,13 @@ Form1::Form1(QWidget* parent)
 }
 
 void Form1::HandleLoad() {
+  SetUpBoardView();
+  LoadLevel(AskLevelFileName());
+  DrawBoard();
+  LocatePlayer();
+}
+
+void Form1::SetUpBoardView() {
   PictureClip1.SetClipWidth(tileSize);
   PictureClip1.SetClipHeight(tileSize);
   for (int i = 1; i < cellCount; ++i) {
@@ -28,9 +35,6 @@ void Form1::HandleLoad() {
     Image1.SetTop(i, i & 240);
     Image1.SetLeft(i, (i & 15) * tileSize);
   }
-  LoadLevel(AskLevelFileName());
-  DrawBoard();
-  LocatePlayer();
 }
 
 void Form1::DrawBoard() {

@@ -25,6 +25,10 @@ class Form1 : public QWidget, public Rules {
   // (with board, startBoard and the position untouched) when the named file cannot be used.
   void HandleLoad();
 
+  // The part of start-up that comes before the prompt: the sheet holder cuts 16 x 16 tiles, and
+  // picture cells 1 to 255 are created, made visible and placed in their rows and columns.
+  void SetUpBoardView();
+
   // Gives every picture cell the tile of its board cell's code. The repaint follows from the
   // event loop, for the cells whose picture changed.
   void DrawBoard() override;

@@ -22,14 +22,7 @@ class BenchForm : public Form1 {
   long paints = 0;
 
   explicit BenchForm(const Board& level) {
-    PictureClip1.SetClipWidth(16);
-    PictureClip1.SetClipHeight(16);
-    for (int i = 1; i < cellCount; ++i) {
-      Image1.Load(i);
-      Image1.SetVisible(i, true);
-      Image1.SetTop(i, i & 240);
-      Image1.SetLeft(i, (i & 15) * 16);
-    }
+    SetUpBoardView();
     board = startBoard = level;
     LocatePlayer();
     DrawBoard();

@@ -12,18 +12,6 @@
 namespace velmora::test {
 namespace {
 
-// A window set up as start-up leaves it, without the prompt: all 256 cells in place.
-void PlaceCells(Form1& form) {
-  form.PictureClip1.SetClipWidth(16);
-  form.PictureClip1.SetClipHeight(16);
-  for (int i = 1; i < 256; ++i) {
-    form.Image1.Load(i);
-    form.Image1.SetVisible(i, true);
-    form.Image1.SetTop(i, i & 240);
-    form.Image1.SetLeft(i, (i & 15) * 16);
-  }
-}
-
 // Every byte value once: cell i holds code i.
 Board EveryCode() {
   Board board;
@@ -69,7 +57,7 @@ TEST(BoardView, TheWindowAndTheApplicationCarryTheGameIcon) {
 
 TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
   TestForm form;
-  PlaceCells(form);
+  form.SetUpBoardView();
   form.board = EveryCode();
   form.DrawBoard();
   const QImage shown = BoardPicture(form);
@@ -92,7 +80,7 @@ TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
 
 TEST(BoardView, RedrawingShowsTheCurrentBoardAndChangesNoGameData) {
   TestForm form;
-  PlaceCells(form);
+  form.SetUpBoardView();
   form.board = AsciiBoard({"@$~E", ">v<^"});
   form.startBoard = AsciiBoard({"#"});
   form.playerX = 7;
@@ -114,7 +102,7 @@ TEST(BoardView, RedrawingShowsTheCurrentBoardAndChangesNoGameData) {
 
 TEST(BoardView, OnlyTheBoardSquareShowsTilesTheRestIsTheBackground) {
   TestForm form;
-  PlaceCells(form);
+  form.SetUpBoardView();
   form.board = EveryCode();
   form.DrawBoard();
   QImage image(form.size(), QImage::Format_RGB32);
@@ -129,7 +117,7 @@ TEST(BoardView, OnlyTheBoardSquareShowsTilesTheRestIsTheBackground) {
 
 TEST(BoardView, ADenseScreenEnlargesEveryTilePixelToASharpSquare) {
   TestForm form;
-  PlaceCells(form);
+  form.SetUpBoardView();
   form.board = EveryCode();
   form.DrawBoard();
   for (const int ratio : {2, 3}) {

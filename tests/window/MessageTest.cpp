@@ -47,14 +47,7 @@ std::function<void(QWidget*)> Record(BoxSeen& seen, const Rules* rules = nullptr
 
 TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   TestForm form;
-  for (int i = 1; i < 256; ++i) {
-    form.Image1.Load(i);
-    form.Image1.SetVisible(i, true);
-    form.Image1.SetTop(i, i & 240);
-    form.Image1.SetLeft(i, (i & 15) * 16);
-  }
-  form.PictureClip1.SetClipWidth(16);
-  form.PictureClip1.SetClipHeight(16);
+  form.SetUpBoardView();
   form.board = form.startBoard = AsciiBoard({".$.@E"});
   form.LocatePlayer();
   form.show();
@@ -95,14 +88,7 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
 
 TEST(WinMessage, NoKeyReachesTheGameWhileTheMessageIsOpen) {
   TestForm form;
-  for (int i = 1; i < 256; ++i) {
-    form.Image1.Load(i);
-    form.Image1.SetVisible(i, true);
-    form.Image1.SetTop(i, i & 240);
-    form.Image1.SetLeft(i, (i & 15) * 16);
-  }
-  form.PictureClip1.SetClipWidth(16);
-  form.PictureClip1.SetClipHeight(16);
+  form.SetUpBoardView();
   form.board = form.startBoard = AsciiBoard({"...@E"});
   form.LocatePlayer();
   form.show();

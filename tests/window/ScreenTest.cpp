@@ -27,14 +27,7 @@ QImage OnScreen(Form1& form, int ratio) {
 
 TEST(Screen, EachRepaintShowsTheBoardAndOnlyWholeTilePixelsAreEnlarged) {
   TestForm form;
-  for (int i = 1; i < 256; ++i) {
-    form.Image1.Load(i);
-    form.Image1.SetVisible(i, true);
-    form.Image1.SetTop(i, i & 240);
-    form.Image1.SetLeft(i, (i & 15) * 16);
-  }
-  form.PictureClip1.SetClipWidth(16);
-  form.PictureClip1.SetClipHeight(16);
+  form.SetUpBoardView();
   form.board = form.startBoard = AsciiBoard({
       "#########",
       "#@$~..E.#",
