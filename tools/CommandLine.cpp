@@ -38,4 +38,18 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
   return true;
 }
 
+qulonglong ParseWholeNumber(const QString& command, const QString& option, const QString& text,
+                            qulonglong lowest, qulonglong highest) {
+  bool ok = false;
+  const qulonglong value = text.toULongLong(&ok);
+  if (!ok || value < lowest || value > highest) {
+    throw ToolError(QStringLiteral("%1: --%2 '%3' is not valid; expected a whole number from %4 "
+                                   "to %5")
+                        .arg(command, option, text)
+                        .arg(lowest)
+                        .arg(highest));
+  }
+  return value;
+}
+
 }  // namespace velmora::tool

@@ -13,4 +13,9 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
                       const QStringList& arguments, qsizetype minPositional,
                       qsizetype maxPositional);
 
+// The value of a numeric option, a whole number from `lowest` to `highest`. Throws ToolError
+// naming the command, the option and the accepted range otherwise.
+qulonglong ParseWholeNumber(const QString& command, const QString& option, const QString& text,
+                            qulonglong lowest, qulonglong highest);
+
 }  // namespace velmora::tool

@@ -14,18 +14,6 @@ namespace {
 // 16 times 256 pixels is already 4096 pixels square; beyond that a picture is only memory.
 constexpr int maxScale = 16;
 
-int ParseScale(const QString& text) {
-  bool ok = false;
-  const int scale = text.toInt(&ok);
-  if (!ok || scale < 1 || scale > maxScale) {
-    throw ToolError(QStringLiteral("render: --scale '%1' is not valid; expected a whole number "
-                                   "from 1 to %2")
-                        .arg(text)
-                        .arg(maxScale));
-  }
-  return scale;
-}
-
 }  // namespace
 
 int RunRender(const QStringList& arguments) {
@@ -45,7 +33,8 @@ int RunRender(const QStringList& arguments) {
   if (!ParseCommandLine(parser, QStringLiteral("render"), arguments, 2, 2)) return 0;
 
   const QStringList positional = parser.positionalArguments();
-  const int scale = ParseScale(parser.value(scaleOption));
+  const auto scale = static_cast<int>(ParseWholeNumber(
+      QStringLiteral("render"), QStringLiteral("scale"), parser.value(scaleOption), 1, maxScale));
   const Board board = ReadLevel(positional[0]);
   const QImage picture = RenderBoard(board, scale);
   WriteFileAtomically(positional[1], [&picture](QIODevice& device) {

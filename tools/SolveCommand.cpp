@@ -21,18 +21,6 @@ constexpr int exitNoSolution = 1;
 constexpr int exitLimit = 3;
 constexpr qulonglong largestLimit = qulonglong{1} << 30;
 
-std::size_t ParseMaxStates(const QString& text) {
-  bool ok = false;
-  const qulonglong value = text.toULongLong(&ok);
-  if (!ok || value < 1 || value > largestLimit) {
-    throw ToolError(QStringLiteral("solve: --max-states '%1' is not valid; expected a whole "
-                                   "number from 1 to %2")
-                        .arg(text)
-                        .arg(largestLimit));
-  }
-  return static_cast<std::size_t>(value);
-}
-
 std::string MoveString(const std::vector<KeyCode>& moves) {
   std::string text;
   for (const KeyCode key : moves) text += MoveLetter(key);
@@ -87,7 +75,11 @@ int RunSolve(const QStringList& arguments) {
   if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return 0;
 
   SolveOptions options;
-  if (parser.isSet(maxStatesOption)) options.maxStates = ParseMaxStates(parser.value(maxStatesOption));
+  if (parser.isSet(maxStatesOption)) {
+    options.maxStates = static_cast<std::size_t>(
+        ParseWholeNumber(QStringLiteral("solve"), QStringLiteral("max-states"),
+                         parser.value(maxStatesOption), 1, largestLimit));
+  }
   const Board level = ReadLevel(parser.positionalArguments()[0]);
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   if (showProgress) options.progress = PrintProgress;
