@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "TileSheet.h"
+#include "velmora/TileSheet.h"
 
 namespace {
 

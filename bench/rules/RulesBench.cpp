@@ -64,8 +64,7 @@ long LayArrows(Board& board, const std::vector<Cell>& path, std::size_t first) {
 void PressOnLevel(benchmark::State& state, const Board& level, std::int16_t key, long arrows,
                   Cell end, TileCode code) {
   HeadlessRules game;
-  game.board = game.startBoard = level;
-  game.LocatePlayer();
+  StartLevel(game, level);
   const Coord x = game.playerX, y = game.playerY;
   const std::int16_t noModifiers = 0;
   for (auto _ : state) {
@@ -91,8 +90,7 @@ void BM_KeyPressTypicalBoard(benchmark::State& state) {
   board(6, 9) = ArrowRight, board(10, 11) = ArrowUp, board(12, 12) = Socket, board(4, 12) = Exit;
   board(7, 7) = Player;
   HeadlessRules game;
-  game.board = game.startBoard = board;
-  game.LocatePlayer();
+  StartLevel(game, board);
   const std::int16_t noModifiers = 0;
   std::int16_t key = KeyRight;
   for (auto _ : state) {

@@ -8,8 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "Form1.h"
-#include "TileSheet.h"
+#include "velmora/Form1.h"
+#include "velmora/HeadlessRules.h"
+#include "velmora/TileSheet.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class BenchForm : public Form1 {
 
   explicit BenchForm(const Board& level) {
     SetUpBoardView();
-    board = startBoard = level;
-    LocatePlayer();
+    StartLevel(*this, level);
     DrawBoard();
     show();
     Settle();

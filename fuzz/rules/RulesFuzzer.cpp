@@ -66,9 +66,7 @@ int CountPlayers(const Board& board) {
 class Checker : public HeadlessRules {
  public:
   explicit Checker(const Board& level) : saved_(level) {
-    board = level;
-    startBoard = level;
-    LocatePlayer();
+    StartLevel(*this, level);
     for (std::size_t i = 0; i < cellCount; ++i) {
       allowed_[i] = Reachable(level.cells[i]);
       arrows_ += IsArrow(level.cells[i]) ? 1 : 0;

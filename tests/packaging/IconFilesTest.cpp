@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "TileSheet.h"
+#include "velmora/TileSheet.h"
 
 namespace {
 

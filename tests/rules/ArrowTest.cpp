@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Game.h"
+#include "support/Game.h"
 
 namespace velmora::test {
 namespace {

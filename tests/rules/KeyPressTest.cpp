@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Game.h"
+#include "support/Game.h"
 
 namespace velmora::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Game.h"
+#include "support/Game.h"
 #include "velmora/LevelFile.h"
 
 namespace velmora::test {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Game.h"
+#include "support/Game.h"
 
 namespace velmora::test {
 namespace {

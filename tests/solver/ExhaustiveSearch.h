@@ -12,9 +12,7 @@ namespace velmora::test {
 // the win message, or nothing if there is none.
 inline std::optional<int> ShortestWinByTrial(const Board& level, int maxLength) {
   HeadlessRules start;
-  start.board = level;
-  start.startBoard = level;
-  start.LocatePlayer();
+  StartLevel(start, level);
   std::optional<int> best;
   constexpr std::array<KeyCode, 4> keys{KeyUp, KeyRight, KeyDown, KeyLeft};
   // Depth first; once a win of length n is known, nothing of length n or more is tried.

@@ -30,9 +30,7 @@ std::string Letters(const std::vector<KeyCode>& moves) {
 // the win message.
 void ExpectWinsOnLastPress(const Board& level, const std::vector<KeyCode>& moves) {
   HeadlessRules game;
-  game.board = level;
-  game.startBoard = level;
-  game.LocatePlayer();
+  StartLevel(game, level);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     game.HandleKeyDown(static_cast<std::int16_t>(moves[i]), 0);
     EXPECT_EQ(game.wins, i + 1 == moves.size() ? 1 : 0) << "after press " << i + 1 << " of "

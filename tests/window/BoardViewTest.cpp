@@ -4,9 +4,9 @@
 #include <QIcon>
 #include <QPalette>
 
-#include "Application.h"
+#include "velmora/Application.h"
 
-#include "AsciiBoard.h"
+#include "support/AsciiBoard.h"
 #include "TestForm.h"
 
 namespace velmora::test {

@@ -1,8 +1,8 @@
 // The keyboard: Qt keys to virtual key codes, moves, auto-repeat, restart, and ignored keys.
 #include <gtest/gtest.h>
 
-#include "AsciiBoard.h"
-#include "KeyMap.h"
+#include "support/AsciiBoard.h"
+#include "velmora/KeyMap.h"
 #include "TestForm.h"
 
 namespace velmora::test {
@@ -28,12 +28,11 @@ class Keys : public ::testing::Test {
  protected:
   void SetUp() override {
     form.SetUpBoardView();
-    form.board = form.startBoard = AsciiBoard({
+    StartLevel(form, AsciiBoard({
         "....",
         "..@.....#",
         "....",
-    });
-    form.LocatePlayer();
+    }));
     form.DrawBoard();
     form.redraws = 0;
   }

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "AsciiBoard.h"
-#include "Dialogs.h"
+#include "support/AsciiBoard.h"
+#include "velmora/Dialogs.h"
 #include "ModalDriver.h"
 #include "TestForm.h"
 
@@ -48,8 +48,7 @@ std::function<void(QWidget*)> Record(BoxSeen& seen, const Rules* rules = nullptr
 TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
   TestForm form;
   form.SetUpBoardView();
-  form.board = form.startBoard = AsciiBoard({".$.@E"});
-  form.LocatePlayer();
+  StartLevel(form, AsciiBoard({".$.@E"}));
   form.show();
   form.activateWindow();
 
@@ -89,8 +88,7 @@ TEST(WinMessage, WalkingIntoTheExitShowsTheMessageAndPlayGoesOn) {
 TEST(WinMessage, NoKeyReachesTheGameWhileTheMessageIsOpen) {
   TestForm form;
   form.SetUpBoardView();
-  form.board = form.startBoard = AsciiBoard({"...@E"});
-  form.LocatePlayer();
+  StartLevel(form, AsciiBoard({"...@E"}));
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 

@@ -5,7 +5,7 @@
 #include <QtTest/QTest>
 #include <cmath>
 
-#include "AsciiBoard.h"
+#include "support/AsciiBoard.h"
 #include "TestForm.h"
 
 namespace velmora::test {
@@ -28,14 +28,13 @@ QImage OnScreen(Form1& form, int ratio) {
 TEST(Screen, EachRepaintShowsTheBoardAndOnlyWholeTilePixelsAreEnlarged) {
   TestForm form;
   form.SetUpBoardView();
-  form.board = form.startBoard = AsciiBoard({
+  StartLevel(form, AsciiBoard({
       "#########",
       "#@$~..E.#",
       "#.>>v.O.#",
       "#...v...#",
       "#########",
-  });
-  form.LocatePlayer();
+  }));
   form.DrawBoard();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "AsciiBoard.h"
+#include "support/AsciiBoard.h"
 #include "LevelFiles.h"
 #include "ModalDriver.h"
 #include "TestForm.h"

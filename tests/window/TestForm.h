@@ -7,8 +7,9 @@
 #include <QImage>
 #include <QKeyEvent>
 
-#include "Form1.h"
-#include "TileSheet.h"
+#include "velmora/Form1.h"
+#include "velmora/HeadlessRules.h"
+#include "velmora/TileSheet.h"
 
 namespace velmora::test {
 

@@ -26,4 +26,15 @@ class HeadlessRules : public Rules {
   }
 };
 
+// Puts `level` in place as the game's start-up does: the live board and the saved level both
+// become it, and the player is located from the position a new game has, (0, 0), which stays
+// when the board holds no Player. Nothing is drawn and no counter changes.
+inline void StartLevel(Rules& rules, const Board& level) {
+  rules.board = level;
+  rules.startBoard = level;
+  rules.playerX = 0;
+  rules.playerY = 0;
+  rules.LocatePlayer();
+}
+
 }  // namespace velmora

@@ -1,0 +1,232 @@
+// Reading a level text: comment lines, legend declarations and 16 rows of 16 cells.
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "Utf8.h"
+#include "velmora/LevelLegend.h"
+#include "velmora/TileTable.h"
+#include "velmora/LevelText.h"
+
+namespace velmora {
+
+LevelTextError::LevelTextError(std::string source, int line, int column, std::string problem)
+    : std::runtime_error(source + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                         ": " + problem),
+      source_(std::move(source)),
+      line_(line),
+      column_(column),
+      problem_(std::move(problem)) {}
+
+namespace {
+
+constexpr char32_t byteOrderMark = 0xFEFF;
+const std::string expectedLine =
+    "expected a board row, a comment (;), a legend declaration (=) or a blank line";
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t'; }
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
+
+// A character as an error message shows it: quoted if it can be seen, by number if not.
+std::string Describe(char32_t c) {
+  if (c == U' ') return "a space";
+  if (c == U'\t') return "a tab";
+  if (c == U'\r') return "a carriage return";
+  if (c == byteOrderMark) return "a byte order mark (U+FEFF)";
+  char buffer[16];
+  if (IsControl(c)) {
+    std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
+    return std::string("control character ") + buffer;
+  }
+  std::string quoted = "'";
+  utf8::Append(quoted, c);
+  return quoted + "'";
+}
+
+std::string RowNumber(int row) { return "row " + std::to_string(row + 1); }
+
+// One line, decoded; chars[i] sits at column i + 1.
+struct Line {
+  std::vector<char32_t> chars;
+  int number;
+};
+
+class Parser {
+ public:
+  explicit Parser(std::string_view source) : source_(source) {}
+
+  Board Parse(std::string_view text) {
+    std::size_t at = 0;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // a byte order mark, as some editors write
+    int number = 0;
+    while (at < text.size()) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view raw = text.substr(at, end - at);
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);  // CRLF line ends
+      at = end + 1;
+      ++number;
+      Handle(Decode(raw, number));
+    }
+    if (rows_ < boardSize) {
+      // Point just past the last line: that is where the missing rows would go.
+      const bool endsWithNewline = !text.empty() && text.back() == '\n';
+      const int line = endsWithNewline || number == 0 ? number + 1 : number;
+      const int column = endsWithNewline || number == 0 ? 1 : lastLength_ + 1;
+      Fail(line, column,
+           "the text ends after " + std::to_string(rows_) + (rows_ == 1 ? " board row" : " board rows") +
+               "; expected 16 rows of 16 cells");
+    }
+    return board_;
+  }
+
+ private:
+  [[noreturn]] void Fail(int line, int column, const std::string& problem) const {
+    throw LevelTextError(std::string(source_), line, column, problem);
+  }
+
+  Line Decode(std::string_view raw, int number) {
+    Line line{{}, number};
+    for (std::size_t at = 0; at < raw.size();) {
+      const utf8::Decoded d = utf8::DecodeAt(raw, at);
+      if (!d.valid) {
+        char buffer[8];
+        std::snprintf(buffer, sizeof buffer, "0x%02X", static_cast<unsigned char>(raw[at]));
+        Fail(number, static_cast<int>(line.chars.size()) + 1,
+             std::string("byte ") + buffer + " is not UTF-8; expected UTF-8 text");
+      }
+      line.chars.push_back(d.value);
+      at += d.length;
+    }
+    lastLength_ = static_cast<int>(line.chars.size());
+    return line;
+  }
+
+  void Handle(const Line& line) {
+    bool blank = true;
+    for (const char32_t c : line.chars) blank = blank && IsBlank(c);
+    if (blank) return;
+    if (line.chars.front() == U';') return;
+    if (line.chars.front() == U'=') return Declare(line);
+    Row(line);
+  }
+
+  // "= c CODE": binds the character c to a code from 17 to 255.
+  void Declare(const Line& line) {
+    const auto& s = line.chars;
+    const std::size_t n = s.size();
+    const auto column = [](std::size_t i) { return static_cast<int>(i) + 1; };
+    std::size_t i = 1;
+    const std::size_t afterMark = i;
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i == n) Fail(line.number, column(i), "expected a character and its code after '='");
+    if (i == afterMark) {
+      Fail(line.number, column(i), "expected a space after '=', found " + Describe(s[i]));
+    }
+    const char32_t c = s[i];
+    const int charColumn = column(i);
+    if (IsControl(c) || c == byteOrderMark || IsReservedLegendCharacter(c)) {
+      Fail(line.number, charColumn,
+           Describe(c) + " cannot stand for a cell; expected a visible character other than ';' and '='");
+    }
+    if (const auto fixed = FixedLegendCode(c)) {
+      Fail(line.number, charColumn,
+           Describe(c) + " is the fixed character of code " + std::to_string(*fixed) +
+               " and cannot be declared; expected another character");
+    }
+    if (const auto old = declared_.find(c); old != declared_.end()) {
+      Fail(line.number, charColumn,
+           Describe(c) + " is already declared on line " + std::to_string(old->second.line) +
+               "; expected a character that is not declared yet");
+    }
+    ++i;
+    const std::size_t afterChar = i;
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i == n) Fail(line.number, column(i), "expected a code from 17 to 255 after " + Describe(c));
+    if (i == afterChar) {
+      Fail(line.number, column(i),
+           "expected a space between the character and its code, found " + Describe(s[i]));
+    }
+    const std::size_t codeStart = i;
+    int value = 0;
+    while (i < n && s[i] >= U'0' && s[i] <= U'9') {
+      if (value <= 255) value = value * 10 + static_cast<int>(s[i] - U'0');
+      ++i;
+    }
+    if (i == codeStart) {
+      Fail(line.number, column(i), "expected a code from 17 to 255, found " + Describe(s[i]));
+    }
+    while (i < n && IsBlank(s[i])) ++i;
+    if (i < n) {
+      Fail(line.number, column(i), "expected the end of the line after the code, found " + Describe(s[i]));
+    }
+    if (value < namedTileCodes || value > 255) {
+      const std::string shown = value > 255 ? "a number above 255" : "code " + std::to_string(value);
+      Fail(line.number, column(codeStart),
+           shown + " cannot be declared; expected a code from 17 to 255 (0 to 16 have fixed characters)");
+    }
+    declared_[c] = Declaration{static_cast<TileCode>(value), line.number};
+  }
+
+  void Row(const Line& line) {
+    if (rows_ == boardSize) {
+      Fail(line.number, 1,
+           "a 17th board row; expected only comments and blank lines after the 16 rows");
+    }
+    const auto& s = line.chars;
+    for (std::size_t x = 0; x < s.size(); ++x) {
+      const int column = static_cast<int>(x) + 1;
+      if (x == boardSize) {
+        Fail(line.number, column,
+             RowNumber(rows_) + " is longer than 16 cells: expected the end of the line, found " +
+                 Describe(s[x]));
+      }
+      board_(static_cast<int>(x), rows_) = Cell(s[x], line.number, column);
+    }
+    if (s.size() < boardSize) {
+      Fail(line.number, static_cast<int>(s.size()) + 1,
+           RowNumber(rows_) + " has only " + std::to_string(s.size()) +
+               (s.size() == 1 ? " cell" : " cells") + "; expected 16");
+    }
+    ++rows_;
+  }
+
+  TileCode Cell(char32_t c, int line, int column) const {
+    if (const auto fixed = FixedLegendCode(c)) return *fixed;
+    if (const auto found = declared_.find(c); found != declared_.end()) return found->second.code;
+    if (IsBlank(c) || IsControl(c) || c == byteOrderMark) {
+      Fail(line, column, "found " + Describe(c) + " in " + RowNumber(rows_) +
+                             "; expected a cell character (rows have no spaces)");
+    }
+    if (IsReservedLegendCharacter(c)) {
+      Fail(line, column, "found " + Describe(c) + " in " + RowNumber(rows_) +
+                             "; expected a cell character (';' and '=' only start lines)");
+    }
+    std::string problem = "unknown cell character " + Describe(c) + "; expected one of";
+    for (const TileInfo& tile : tileTable) (problem += ' ') += tile.character;
+    if (!declared_.empty()) problem += ", a declared character,";
+    problem += " or a declaration '= ";
+    utf8::Append(problem, c);
+    problem += " CODE' on an earlier line";
+    Fail(line, column, problem);
+  }
+
+  struct Declaration {
+    TileCode code;
+    int line;
+  };
+
+  std::string_view source_;
+  Board board_;
+  int rows_ = 0;
+  int lastLength_ = 0;
+  std::map<char32_t, Declaration> declared_;
+};
+
+}  // namespace
+
+Board ParseLevelText(std::string_view text, std::string_view sourceName) {
+  return Parser(sourceName).Parse(text);
+}
+
+}  // namespace velmora
