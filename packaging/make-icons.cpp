@@ -32,9 +32,10 @@ QImage Enlarge(const QImage& source, int factor) {
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::fputs("Usage: velmora-make-icons OUTPUT_DIR ICON_NAME\n"
-               "Writes OUTPUT_DIR/NxN/apps/ICON_NAME.png for N = 16, 32, 48, 64, 128, 256.\n",
-               stderr);
+    std::fputs(
+        "Usage: velmora-make-icons OUTPUT_DIR ICON_NAME\n"
+        "Writes OUTPUT_DIR/NxN/apps/ICON_NAME.png for N = 16, 32, 48, 64, 128, 256.\n",
+        stderr);
     return 2;
   }
   const QString outputDir = QString::fromLocal8Bit(argv[1]);
@@ -42,7 +43,8 @@ int main(int argc, char* argv[]) {
   const QImage small = velmora::IconImage16();
   const QImage large = velmora::IconImage32();
   if (small.size() != QSize(16, 16) || large.size() != QSize(32, 32)) {
-    std::fprintf(stderr, "velmora-make-icons: icon images are %dx%d and %dx%d, not 16x16 and 32x32\n",
+    std::fprintf(stderr,
+                 "velmora-make-icons: icon images are %dx%d and %dx%d, not 16x16 and 32x32\n",
                  small.width(), small.height(), large.width(), large.height());
     return 1;
   }

@@ -76,8 +76,8 @@ void PressOnLevel(benchmark::State& state, const Board& level, std::int16_t key,
   }
   if (game.board(end.x, end.y) != code) state.SkipWithError("the press did not go the whole way");
   state.counters["arrows"] = static_cast<double>(arrows);
-  state.counters["redraws/press"] = benchmark::Counter(
-      static_cast<double>(game.redraws) / static_cast<double>(state.iterations()));
+  state.counters["redraws/press"] = benchmark::Counter(static_cast<double>(game.redraws) /
+                                                       static_cast<double>(state.iterations()));
 }
 
 // A walled room with blocks, water and a few arrows; the player walks right and back.

@@ -37,10 +37,11 @@ void Explore(benchmark::State& state, StateEncoding encoding) {
     result = Solve(level, options);
     benchmark::DoNotOptimize(result.explored);
   }
-  if (result.outcome != SolveOutcome::NoSolution) state.SkipWithError("the room was solved or cut off");
+  if (result.outcome != SolveOutcome::NoSolution)
+    state.SkipWithError("the room was solved or cut off");
   state.counters["states"] = static_cast<double>(result.explored);
-  state.counters["states_per_second"] =
-      benchmark::Counter(static_cast<double>(result.explored), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["states_per_second"] = benchmark::Counter(
+      static_cast<double>(result.explored), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["key_bytes"] = static_cast<double>(result.keyBytes);
   // Everything the store holds, keys, parent links and hash index, per state stored.
   state.counters["bytes_per_state"] =

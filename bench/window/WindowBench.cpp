@@ -147,7 +147,8 @@ void BM_KeyPressRiding200Arrows(benchmark::State& state) {
     redraws += form.redraws - redrawsBefore;
     paints += form.paints - paintsBefore;
     state.PauseTiming();
-    if (form.playerX != 15 || form.playerY != 12) state.SkipWithError("the ride did not end at (15, 12)");
+    if (form.playerX != 15 || form.playerY != 12)
+      state.SkipWithError("the ride did not end at (15, 12)");
     form.RestartLevel();
     BenchForm::Settle();
     state.ResumeTiming();
@@ -164,7 +165,8 @@ BENCHMARK(BM_KeyPressRiding200Arrows)->Unit(benchmark::kMillisecond);
 // then the repaint, as for a typical key press (without the rules).
 void BM_SeparateWidgetsRedrawWithRepaint(benchmark::State& state) {
   std::array<QPixmap, 16> tiles;
-  for (int v = 0; v < 16; ++v) tiles[static_cast<std::size_t>(v)] = QPixmap::fromImage(TileImage(TileCode(v)));
+  for (int v = 0; v < 16; ++v)
+    tiles[static_cast<std::size_t>(v)] = QPixmap::fromImage(TileImage(TileCode(v)));
   QWidget window;
   window.setFixedSize(Form1::clientWidth, Form1::clientHeight);
   std::array<QLabel*, cellCount> cells{};

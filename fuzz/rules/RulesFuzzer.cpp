@@ -34,18 +34,14 @@ CodeSet Reachable(TileCode start) {
   switch (start) {
     case Floor:
     case Block:
-    case Player:
-      return Codes({Floor, Block, Player});
+    case Player: return Codes({Floor, Block, Player});
     case Water:
-    case GhostBlock:
-      return Codes({start, Floor, Block, Player});
+    case GhostBlock: return Codes({start, Floor, Block, Player});
     case SealingBlock:
     case HiddenWall:
     case Socket:
-    case PlayerOnCrumbling:
-      return Codes({start, Wall});
-    case CrumblingFloor:
-      return Codes({CrumblingFloor, PlayerOnCrumbling, Wall});
+    case PlayerOnCrumbling: return Codes({start, Wall});
+    case CrumblingFloor: return Codes({CrumblingFloor, PlayerOnCrumbling, Wall});
     default:  // Wall, Exit, the arrows, InvisibleWall and the inert codes never change
       return Codes({start});
   }
@@ -146,7 +142,6 @@ class Checker : public HeadlessRules {
   }
 
  private:
-
   void CheckPosition() const {
     if (!OnBoard(playerX, playerY)) Fail("the position left the board", playerX, playerY);
   }

@@ -5,14 +5,14 @@
 
 #include "Utf8.h"
 #include "velmora/LevelLegend.h"
-#include "velmora/TileTable.h"
 #include "velmora/LevelText.h"
+#include "velmora/TileTable.h"
 
 namespace velmora {
 
 LevelTextError::LevelTextError(std::string source, int line, int column, std::string problem)
-    : std::runtime_error(source + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                         ": " + problem),
+    : std::runtime_error(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                         problem),
       source_(std::move(source)),
       line_(line),
       column_(column),
@@ -74,8 +74,8 @@ class Parser {
       const int line = endsWithNewline || number == 0 ? number + 1 : number;
       const int column = endsWithNewline || number == 0 ? 1 : lastLength_ + 1;
       Fail(line, column,
-           "the text ends after " + std::to_string(rows_) + (rows_ == 1 ? " board row" : " board rows") +
-               "; expected 16 rows of 16 cells");
+           "the text ends after " + std::to_string(rows_) +
+               (rows_ == 1 ? " board row" : " board rows") + "; expected 16 rows of 16 cells");
     }
     return board_;
   }
@@ -127,7 +127,8 @@ class Parser {
     const int charColumn = column(i);
     if (IsControl(c) || c == byteOrderMark || IsReservedLegendCharacter(c)) {
       Fail(line.number, charColumn,
-           Describe(c) + " cannot stand for a cell; expected a visible character other than ';' and '='");
+           Describe(c) +
+               " cannot stand for a cell; expected a visible character other than ';' and '='");
     }
     if (const auto fixed = FixedLegendCode(c)) {
       Fail(line.number, charColumn,
@@ -158,12 +159,16 @@ class Parser {
     }
     while (i < n && IsBlank(s[i])) ++i;
     if (i < n) {
-      Fail(line.number, column(i), "expected the end of the line after the code, found " + Describe(s[i]));
+      Fail(line.number, column(i),
+           "expected the end of the line after the code, found " + Describe(s[i]));
     }
     if (value < namedTileCodes || value > 255) {
-      const std::string shown = value > 255 ? "a number above 255" : "code " + std::to_string(value);
+      const std::string shown =
+          value > 255 ? "a number above 255" : "code " + std::to_string(value);
       Fail(line.number, column(codeStart),
-           shown + " cannot be declared; expected a code from 17 to 255 (0 to 16 have fixed characters)");
+           shown +
+               " cannot be declared; expected a code from 17 to 255 (0 to 16 have fixed "
+               "characters)");
     }
     declared_[c] = Declaration{static_cast<TileCode>(value), line.number};
   }
@@ -195,12 +200,14 @@ class Parser {
     if (const auto fixed = FixedLegendCode(c)) return *fixed;
     if (const auto found = declared_.find(c); found != declared_.end()) return found->second.code;
     if (IsBlank(c) || IsControl(c) || c == byteOrderMark) {
-      Fail(line, column, "found " + Describe(c) + " in " + RowNumber(rows_) +
-                             "; expected a cell character (rows have no spaces)");
+      Fail(line, column,
+           "found " + Describe(c) + " in " + RowNumber(rows_) +
+               "; expected a cell character (rows have no spaces)");
     }
     if (IsReservedLegendCharacter(c)) {
-      Fail(line, column, "found " + Describe(c) + " in " + RowNumber(rows_) +
-                             "; expected a cell character (';' and '=' only start lines)");
+      Fail(line, column,
+           "found " + Describe(c) + " in " + RowNumber(rows_) +
+               "; expected a cell character (';' and '=' only start lines)");
     }
     std::string problem = "unknown cell character " + Describe(c) + "; expected one of";
     for (const TileInfo& tile : tileTable) (problem += ' ') += tile.character;

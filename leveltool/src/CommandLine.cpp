@@ -27,13 +27,12 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
   }
   const qsizetype count = parser.positionalArguments().size();
   if (count < minPositional || count > maxPositional) {
-    throw ToolError(command + QStringLiteral(": expected ") +
-                    (minPositional == maxPositional
-                         ? QString::number(minPositional)
-                         : QStringLiteral("%1 to %2").arg(minPositional).arg(maxPositional)) +
-                    QStringLiteral(" arguments, got %1 (see velmora-level %2 --help)")
-                        .arg(count)
-                        .arg(command));
+    throw ToolError(
+        command + QStringLiteral(": expected ") +
+        (minPositional == maxPositional
+             ? QString::number(minPositional)
+             : QStringLiteral("%1 to %2").arg(minPositional).arg(maxPositional)) +
+        QStringLiteral(" arguments, got %1 (see velmora-level %2 --help)").arg(count).arg(command));
   }
   return true;
 }

@@ -8,9 +8,9 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "ToolFiles.h"
-#include "velmora/Moves.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/LevelText.h"
+#include "velmora/Moves.h"
 
 namespace velmora::tool {
 
@@ -69,7 +69,8 @@ int RunPlay(const QStringList& arguments) {
     std::printf("; player: %d %d\n; redraws: %ld\n; wins: %ld\n", game.playerX, game.playerY,
                 game.redraws, game.wins);
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) throw ToolError("cannot write to standard output");
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    throw ToolError("cannot write to standard output");
   return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include "Command.h"
 #include "CommandLine.h"
-#include "velmora/TileSheet.h"
 #include "ToolFiles.h"
+#include "velmora/TileSheet.h"
 
 namespace velmora::tool {
 
@@ -37,9 +37,8 @@ int RunRender(const QStringList& arguments) {
       QStringLiteral("render"), QStringLiteral("scale"), parser.value(scaleOption), 1, maxScale));
   const Board board = ReadLevel(positional[0]);
   const QImage picture = RenderBoard(board, scale);
-  WriteFileAtomically(positional[1], [&picture](QIODevice& device) {
-    return picture.save(&device, "PNG");
-  });
+  WriteFileAtomically(positional[1],
+                      [&picture](QIODevice& device) { return picture.save(&device, "PNG"); });
   return 0;
 }
 

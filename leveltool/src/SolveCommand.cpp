@@ -62,7 +62,8 @@ int RunSolve(const QStringList& arguments) {
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
   const QCommandLineOption maxStatesOption(
       QStringLiteral("max-states"),
-      QStringLiteral("Store at most N distinct states, 1 to %1 (default: as many as fit in %2 MiB).")
+      QStringLiteral(
+          "Store at most N distinct states, 1 to %1 (default: as many as fit in %2 MiB).")
           .arg(largestLimit)
           .arg(memoryBudget >> 20),
       QStringLiteral("N"));

@@ -71,7 +71,8 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
   const QString named = QStringLiteral("cannot write ") + Quoted(fileName);
   if (QFileInfo(fileName).isDir()) throw ToolError(named + QStringLiteral(": it is a directory"));
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw ToolError(named + QStringLiteral(": ") + file.errorString());
+  if (!file.open(QIODevice::WriteOnly))
+    throw ToolError(named + QStringLiteral(": ") + file.errorString());
   // Returning or throwing before commit() removes the temporary file and keeps the old one.
   // The explicit flush matters: commit() alone does not notice a write that fails while it
   // empties the buffer (a full disk, a file size limit), and would rename a cut-short file.
@@ -83,9 +84,8 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& content) {
-  WriteFileAtomically(fileName, [&content](QIODevice& device) {
-    return device.write(content) == content.size();
-  });
+  WriteFileAtomically(
+      fileName, [&content](QIODevice& device) { return device.write(content) == content.size(); });
 }
 
 QByteArray LevelFileBytes(const Board& board) {

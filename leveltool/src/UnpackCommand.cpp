@@ -12,7 +12,8 @@ int RunUnpack(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Reads the level file LEVEL and writes it as a level text (docs/level-format.md) to TEXT,\n"
-      "or to standard output without TEXT or for '-'. 'velmora-level pack' turns the text back into the\n"
+      "or to standard output without TEXT or for '-'. 'velmora-level pack' turns the text back "
+      "into the\n"
       "same 256 bytes.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));

@@ -25,7 +25,8 @@ void PrintUsage(std::FILE* out) {
       "Usage: velmora-level COMMAND [ARGUMENTS]\n"
       "The level tool of the Velmora tile puzzle game.\n\nCommands:\n",
       out);
-  for (const Command& command : commands) std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
+  for (const Command& command : commands)
+    std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
   std::fputs("\nRun 'velmora-level COMMAND --help' for the arguments of a command.\n", out);
 }
 

@@ -45,8 +45,8 @@ Board ReadLevelFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) {
     const int reason = errno;
-    Fail(fileName, "cannot be opened" +
-                       (reason != 0 ? ": " + std::generic_category().message(reason) : ""));
+    Fail(fileName,
+         "cannot be opened" + (reason != 0 ? ": " + std::generic_category().message(reason) : ""));
   }
 
   // Read straight into a scratch board, so that a failure leaves the caller's boards as they were.

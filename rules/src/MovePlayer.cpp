@@ -15,12 +15,8 @@ void Rules::MovePlayer(const Coord& newX, const Coord& newY, const Coord& oldX, 
   const TileCode target = board(newX, newY);
   switch (target) {
     case Floor:
-    case GhostBlock:
-      Step(newX, newY, oldX, oldY, leaveCode, Player);
-      return;
-    case CrumblingFloor:
-      Step(newX, newY, oldX, oldY, leaveCode, PlayerOnCrumbling);
-      return;
+    case GhostBlock: Step(newX, newY, oldX, oldY, leaveCode, Player); return;
+    case CrumblingFloor: Step(newX, newY, oldX, oldY, leaveCode, PlayerOnCrumbling); return;
     case Block: {
       const Coord beyondX = CheckedCoord(2 * newX - oldX);
       const Coord beyondY = CheckedCoord(2 * newY - oldY);
@@ -46,9 +42,7 @@ void Rules::MovePlayer(const Coord& newX, const Coord& newY, const Coord& oldX, 
     case ArrowUp:
     case ArrowRight:
     case ArrowDown:
-    case ArrowLeft:
-      Ride(newX, newY, target);
-      return;
+    case ArrowLeft: Ride(newX, newY, target); return;
     default:  // Wall, Player, Water, InvisibleWall, Socket, PlayerOnCrumbling, 17 to 255
       DrawBoard();
       return;

@@ -23,11 +23,20 @@ std::vector<KeyCode> ParseMoves(std::string_view moves) {
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const auto c = static_cast<unsigned char>(moves[i]);
     switch (c) {
-      case 'U': case 'u': keys.push_back(KeyUp); break;
-      case 'R': case 'r': keys.push_back(KeyRight); break;
-      case 'D': case 'd': keys.push_back(KeyDown); break;
-      case 'L': case 'l': keys.push_back(KeyLeft); break;
-      case ' ': case '\t': case '\n': case '\r': case '\v': case '\f': break;
+      case 'U':
+      case 'u': keys.push_back(KeyUp); break;
+      case 'R':
+      case 'r': keys.push_back(KeyRight); break;
+      case 'D':
+      case 'd': keys.push_back(KeyDown); break;
+      case 'L':
+      case 'l': keys.push_back(KeyLeft); break;
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+      case '\v':
+      case '\f': break;
       default:
         throw MovesError("moves: unexpected character " + Describe(c) + " at position " +
                          std::to_string(i + 1) + "; expected U, R, D, L or white space");

@@ -35,9 +35,7 @@ bool Rules::PushBlock(const Coord& targetX, const Coord& targetY, const Coord& b
     case ArrowUp:
     case ArrowRight:
     case ArrowDown:
-    case ArrowLeft:
-      moved = ArrowPush(targetX, targetY, blockX, blockY, leaveCode, target);
-      break;
+    case ArrowLeft: moved = ArrowPush(targetX, targetY, blockX, blockY, leaveCode, target); break;
     default:  // everything else stops a block
       break;
   }

@@ -73,8 +73,10 @@ StateCodec::CellMask StateCodec::ChangedCells(const Board& before, const Board& 
     std::uint64_t same = 0;
     for (std::size_t block = 0; block < 4; ++block) {
       const std::size_t offset = part * 64 + block * 16;
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + offset));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(after.cells.data() + offset));
+      const __m128i a =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(before.cells.data() + offset));
+      const __m128i b =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(after.cells.data() + offset));
       const auto equal = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
       same |= std::uint64_t{equal} << (16 * block);
     }
@@ -82,7 +84,8 @@ StateCodec::CellMask StateCodec::ChangedCells(const Board& before, const Board& 
   }
 #else
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    if (before.cells[cell] != after.cells[cell]) changed[cell / 64] |= std::uint64_t{1} << (cell % 64);
+    if (before.cells[cell] != after.cells[cell])
+      changed[cell / 64] |= std::uint64_t{1} << (cell % 64);
   }
 #endif
   return changed;
@@ -157,7 +160,7 @@ std::uint64_t StateCodec::PlayerMark(const Board& board, Position position) {
 }
 
 inline void StateCodec::EncodeCell(const Board& board, Position position, std::size_t cell,
-                            std::uint64_t* key) const {
+                                   std::uint64_t* key) const {
   const std::uint16_t slotIndex = slotOfCell_[cell];
   const TileCode code = board.cells[cell];
   if (slotIndex == noSlot) {
@@ -170,7 +173,8 @@ inline void StateCodec::EncodeCell(const Board& board, Position position, std::s
     // At most four codes: a scan beats a table here.
     std::uint8_t index = 0;
     while (index < slot.count && slot.codes[index] != code) ++index;
-    if (index == slot.count) throw CodecFailure("a cell holds a code its layout does not allow for");
+    if (index == slot.count)
+      throw CodecFailure("a cell holds a code its layout does not allow for");
     value = index;
   }
   const std::uint64_t mask = ((std::uint64_t{1} << slot.width) - 1) << slot.shift;
@@ -189,8 +193,7 @@ void StateCodec::Encode(const Board& board, Position position, std::uint64_t* ke
 }
 
 bool StateCodec::Update(Position beforePosition, const std::uint64_t* beforeKey, const Board& after,
-                        Position afterPosition, const CellMask& changed,
-                        std::uint64_t* key) const {
+                        Position afterPosition, const CellMask& changed, std::uint64_t* key) const {
   if ((changed[0] | changed[1] | changed[2] | changed[3]) == 0 && beforePosition == afterPosition) {
     return false;
   }
@@ -254,7 +257,9 @@ TileCode StateCodec::FieldCode(const std::uint64_t* key, std::size_t cell) const
 StateCodec::CellMask StateCodec::Redecode(const std::uint64_t* from, const std::uint64_t* to,
                                           Board& board, Position& position) const {
   CellMask written{};
-  const auto note = [&written](std::size_t cell) { written[cell / 64] |= std::uint64_t{1} << (cell % 64); };
+  const auto note = [&written](std::size_t cell) {
+    written[cell / 64] |= std::uint64_t{1} << (cell % 64);
+  };
   constexpr std::uint64_t cellMask = (std::uint64_t{1} << positionBits) - 1;
   // The old position loses its mark and shows its field again.
   const std::size_t before = from[0] & cellMask;

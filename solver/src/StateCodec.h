@@ -64,12 +64,12 @@ class StateCodec {
   // More codes than any cell can come to hold besides the player's own (four at most).
   static constexpr std::size_t maxCodesPerCell = 8;
   struct Slot {
-    std::uint8_t cell;   // linear index of the cell
-    std::uint8_t word;   // which key word holds it
-    std::uint8_t shift;  // bit offset within that word
-    std::uint8_t width;  // bits
-    std::uint8_t mask;   // (1 << width) - 1
-    std::uint8_t count;  // how many codes the cell can hold
+    std::uint8_t cell;                            // linear index of the cell
+    std::uint8_t word;                            // which key word holds it
+    std::uint8_t shift;                           // bit offset within that word
+    std::uint8_t width;                           // bits
+    std::uint8_t mask;                            // (1 << width) - 1
+    std::uint8_t count;                           // how many codes the cell can hold
     std::array<TileCode, maxCodesPerCell> codes;  // index -> code
   };
   static constexpr std::uint16_t noSlot = 0xFFFF;
@@ -86,7 +86,7 @@ class StateCodec {
   int words_ = 0;
   std::vector<Slot> slots_;
   std::array<std::uint16_t, cellCount> slotOfCell_{};  // index into slots_, or noSlot
-  std::vector<std::uint16_t> slotOfBit_;  // which slot a bit of the key belongs to
+  std::vector<std::uint16_t> slotOfBit_;               // which slot a bit of the key belongs to
 };
 
 }  // namespace velmora::detail

@@ -51,8 +51,8 @@ std::uint32_t StateStore::Add(const std::uint64_t* key, std::uint64_t hash, std:
   if ((index >> chunkBits) >= chunks_.size()) {
     chunks_.emplace_back((std::size_t{1} << chunkBits) * static_cast<std::size_t>(words_));
   }
-  std::uint64_t* stored = chunks_[index >> chunkBits].data() +
-                          (index & chunkMask) * static_cast<std::size_t>(words_);
+  std::uint64_t* stored =
+      chunks_[index >> chunkBits].data() + (index & chunkMask) * static_cast<std::size_t>(words_);
   std::copy(key, key + words_, stored);
   links_.push_back(parent << 2 | move);
   ++size_;

@@ -24,10 +24,13 @@ class StateStore {
                     std::uint8_t move);
 
   const std::uint64_t* Key(std::uint32_t index) const {
-    return chunks_[index >> chunkBits].data() + (index & chunkMask) * static_cast<std::size_t>(words_);
+    return chunks_[index >> chunkBits].data() +
+           (index & chunkMask) * static_cast<std::size_t>(words_);
   }
   std::uint32_t Parent(std::uint32_t index) const { return links_[index] >> 2; }
-  std::uint8_t Move(std::uint32_t index) const { return static_cast<std::uint8_t>(links_[index] & 3); }
+  std::uint8_t Move(std::uint32_t index) const {
+    return static_cast<std::uint8_t>(links_[index] & 3);
+  }
 
   std::size_t size() const { return size_; }
   // Bytes held now: keys, links and the hash index.

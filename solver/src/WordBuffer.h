@@ -30,7 +30,8 @@ class WordBuffer {
 #endif
       if (words_ != nullptr) std::memset(words_, 0, bytes);
     } else {
-      words_ = static_cast<std::uint64_t*>(std::calloc(size == 0 ? 1 : size, sizeof(std::uint64_t)));
+      words_ =
+          static_cast<std::uint64_t*>(std::calloc(size == 0 ? 1 : size, sizeof(std::uint64_t)));
     }
     if (words_ == nullptr) throw std::bad_alloc();
   }

@@ -15,7 +15,8 @@ namespace {
 // A board that holds every byte value once: cell k holds k.
 Board EveryValueBoard() {
   Board board;
-  for (int k = 0; k < cellCount; ++k) board.cells[static_cast<std::size_t>(k)] = static_cast<TileCode>(k);
+  for (int k = 0; k < cellCount; ++k)
+    board.cells[static_cast<std::size_t>(k)] = static_cast<TileCode>(k);
   return board;
 }
 
@@ -83,7 +84,8 @@ TEST(LevelTextFormat, WritesTitleCommentsDeclarationsThenRows) {
 
 TEST(LevelTextFormat, NamedCodesUseTheFixedLegend) {
   Board board;
-  for (int code = 0; code < namedTileCodes; ++code) board(code % 16, code / 16) = static_cast<TileCode>(code);
+  for (int code = 0; code < namedTileCodes; ++code)
+    board(code % 16, code / 16) = static_cast<TileCode>(code);
   const std::string text = FormatLevelText(board);
   EXPECT_EQ(text.substr(0, 34), ".#$@~ESG^>v<IHCO\n&...............\n");
 }
@@ -137,21 +139,24 @@ INSTANTIATE_TEST_SUITE_P(
     Spellings, LevelTextAccepts,
     testing::Values(
         Accepted{"plain", "= x 200\n" + firstRow + restRows},
-        Accepted{"no newline at the end", "= x 200\n" + firstRow + restRows.substr(0, restRows.size() - 1)},
+        Accepted{"no newline at the end",
+                 "= x 200\n" + firstRow + restRows.substr(0, restRows.size() - 1)},
         Accepted{"CRLF line ends", "= x 200\r\n#x..............\r\n" + Repeat(floorRow + "\r", 15)},
         Accepted{"byte order mark", "\xEF\xBB\xBF= x 200\n" + firstRow + restRows},
         Accepted{"comments and blank lines anywhere",
                  "; title: T\n\n;x\n= x 200\n  \t\n" + firstRow + ";\n\n" + restRows + "; end\n\n"},
         Accepted{"declaration between rows",
                  "= x 200\n" + firstRow + floorRow + "\n= z 30\n" + Repeat(floorRow, 14)},
-        Accepted{"spaces and tabs around the declaration's parts", "=\t x  \t200  \t\n" + firstRow + restRows},
+        Accepted{"spaces and tabs around the declaration's parts",
+                 "=\t x  \t200  \t\n" + firstRow + restRows},
         Accepted{"leading zeros", "= x 0200\n" + firstRow + restRows},
         Accepted{"two characters for one code", "= x 200\n= y 200\n#y..............\n" + restRows},
         Accepted{"unused declaration", "= x 200\n= z 17\n" + firstRow + restRows},
         Accepted{"non-ASCII character", "= \u00E9 200\n#\u00E9..............\n" + restRows}),
     [](const testing::TestParamInfo<Accepted>& test) {
       std::string name;
-      for (const char c : std::string(test.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (const char c : std::string(test.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 
@@ -188,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"empty text", "", 1, 1, "ends after 0 board rows; expected 16 rows"},
         Rejected{"only comments", "; nothing\n", 2, 1, "ends after 0 board rows"},
         Rejected{"too few rows", Repeat(floorRow, 15), 16, 1, "ends after 15 board rows"},
-        Rejected{"too few rows, no final newline", floorRow + "\n" + floorRow, 2, 17, "ends after 2 board rows"},
+        Rejected{"too few rows, no final newline", floorRow + "\n" + floorRow, 2, 17,
+                 "ends after 2 board rows"},
         Rejected{"too many rows", floorRows + floorRow + "\n", 17, 1, "17th board row"},
         Rejected{"short row", floorRow + "\n" + "..............\n" + Repeat(floorRow, 14), 2, 15,
                  "row 2 has only 14 cells; expected 16"},
@@ -197,12 +203,15 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"trailing space", floorRow + " \n" + Repeat(floorRow, 15), 1, 17, "found a space"},
         Rejected{"space inside a row", "....... ........\n" + Repeat(floorRow, 15), 1, 8,
                  "found a space in row 1; expected a cell character"},
-        Rejected{"leading space", " ...............\n" + Repeat(floorRow, 15), 1, 1, "found a space"},
-        Rejected{"tab in a row", Repeat(floorRow, 3) + "...\t............\n" + Repeat(floorRow, 12), 4, 4,
-                 "found a tab in row 4"},
-        Rejected{"unknown character", Repeat(floorRow, 5) + "....x...........\n" + Repeat(floorRow, 10), 6, 5,
+        Rejected{"leading space", " ...............\n" + Repeat(floorRow, 15), 1, 1,
+                 "found a space"},
+        Rejected{"tab in a row", Repeat(floorRow, 3) + "...\t............\n" + Repeat(floorRow, 12),
+                 4, 4, "found a tab in row 4"},
+        Rejected{"unknown character",
+                 Repeat(floorRow, 5) + "....x...........\n" + Repeat(floorRow, 10), 6, 5,
                  "unknown cell character 'x'; expected one of . # $ @ ~ E S G ^ > v < I H C O &"},
-        Rejected{"used before its declaration", "#x..............\n= x 200\n" + Repeat(floorRow, 15), 1, 2,
+        Rejected{"used before its declaration",
+                 "#x..............\n= x 200\n" + Repeat(floorRow, 15), 1, 2,
                  "or a declaration '= x CODE' on an earlier line"},
         Rejected{"lone carriage return", "....\r...........\n" + Repeat(floorRow, 15), 1, 5,
                  "found a carriage return in row 1"},
@@ -219,27 +228,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "found a byte order mark (U+FEFF) in row 2"},
         Rejected{"declaration without anything", "=\n" + floorRows, 1, 2,
                  "expected a character and its code after '='"},
-        Rejected{"declaration without a space", "=x 200\n" + floorRows, 1, 2, "expected a space after '='"},
-        Rejected{"declaration without a code", "= x\n" + floorRows, 1, 4, "expected a code from 17 to 255 after 'x'"},
+        Rejected{"declaration without a space", "=x 200\n" + floorRows, 1, 2,
+                 "expected a space after '='"},
+        Rejected{"declaration without a code", "= x\n" + floorRows, 1, 4,
+                 "expected a code from 17 to 255 after 'x'"},
         Rejected{"declaration without a space before the code", "= x200\n" + floorRows, 1, 4,
                  "expected a space between the character and its code, found '2'"},
-        Rejected{"code that is not a number", "= x abc\n" + floorRows, 1, 5, "expected a code from 17 to 255, found 'a'"},
+        Rejected{"code that is not a number", "= x abc\n" + floorRows, 1, 5,
+                 "expected a code from 17 to 255, found 'a'"},
         Rejected{"negative code", "= x -20\n" + floorRows, 1, 5, "found '-'"},
-        Rejected{"hexadecimal code", "= x 0x20\n" + floorRows, 1, 6, "expected the end of the line after the code, found 'x'"},
-        Rejected{"code above 255", "= x 256\n" + floorRows, 1, 5, "a number above 255 cannot be declared"},
+        Rejected{"hexadecimal code", "= x 0x20\n" + floorRows, 1, 6,
+                 "expected the end of the line after the code, found 'x'"},
+        Rejected{"code above 255", "= x 256\n" + floorRows, 1, 5,
+                 "a number above 255 cannot be declared"},
         Rejected{"huge code", "= x 99999999999999999999\n" + floorRows, 1, 5, "a number above 255"},
-        Rejected{"named code", "= x 16\n" + floorRows, 1, 5, "code 16 cannot be declared; expected a code from 17 to 255"},
-        Rejected{"something after the code", "= x 200 201\n" + floorRows, 1, 9, "expected the end of the line"},
+        Rejected{"named code", "= x 16\n" + floorRows, 1, 5,
+                 "code 16 cannot be declared; expected a code from 17 to 255"},
+        Rejected{"something after the code", "= x 200 201\n" + floorRows, 1, 9,
+                 "expected the end of the line"},
         Rejected{"fixed character redefined", "= # 200\n" + floorRows, 1, 3,
                  "'#' is the fixed character of code 1 and cannot be declared"},
-        Rejected{"declared twice", "= x 200\n\n= x 201\n" + floorRows, 3, 3, "'x' is already declared on line 1"},
-        Rejected{"same declaration twice", "= x 200\n= x 200\n" + floorRows, 2, 3, "already declared on line 1"},
-        Rejected{"reserved character declared", "= ; 200\n" + floorRows, 1, 3, "';' cannot stand for a cell"},
-        Rejected{"equals sign declared", "= = 200\n" + floorRows, 1, 3, "'=' cannot stand for a cell"},
-        Rejected{"control character declared", "= \x7F 200\n" + floorRows, 1, 3, "U+007F cannot stand for a cell"}),
+        Rejected{"declared twice", "= x 200\n\n= x 201\n" + floorRows, 3, 3,
+                 "'x' is already declared on line 1"},
+        Rejected{"same declaration twice", "= x 200\n= x 200\n" + floorRows, 2, 3,
+                 "already declared on line 1"},
+        Rejected{"reserved character declared", "= ; 200\n" + floorRows, 1, 3,
+                 "';' cannot stand for a cell"},
+        Rejected{"equals sign declared", "= = 200\n" + floorRows, 1, 3,
+                 "'=' cannot stand for a cell"},
+        Rejected{"control character declared", "= \x7F 200\n" + floorRows, 1, 3,
+                 "U+007F cannot stand for a cell"}),
     [](const testing::TestParamInfo<Rejected>& test) {
       std::string name;
-      for (const char c : std::string(test.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (const char c : std::string(test.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 

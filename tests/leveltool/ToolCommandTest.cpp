@@ -1,18 +1,18 @@
 // Tests of velmora-level pack, unpack, render and play --output, run as the user runs them.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <csignal>
 
-#include "velmora/TileSheet.h"
 #include "ToolProcess.h"
 #include "velmora/LevelText.h"
+#include "velmora/TileSheet.h"
 
 namespace velmora::test {
 namespace {
@@ -83,7 +83,8 @@ TEST_F(ToolCommand, PackRefusesTextThatCannotBeALevelBeforeReadingIt) {
 TEST_F(ToolCommand, PackNamesStandardInputInItsErrors) {
   const Outcome outcome = RunTool({"pack", "-", Path("x.lvl")}, "; short\n#...\n");
   EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_NE(outcome.Err().find("velmora-level: standard input:2:5: row 1 has only 4 cells"), std::string::npos)
+  EXPECT_NE(outcome.Err().find("velmora-level: standard input:2:5: row 1 has only 4 cells"),
+            std::string::npos)
       << outcome.Err();
   EXPECT_FALSE(QFile::exists(Path("x.lvl")));
 }
@@ -114,7 +115,8 @@ TEST_F(ToolCommand, PlayPrintsTheBoardAsTextAndWritesItWithOutput) {
 
   // The whole output is a level text: the figures are comment lines after the board.
   EXPECT_EQ(ParseLevelText(played.out.toStdString()), expected) << played.out.toStdString();
-  EXPECT_TRUE(played.out.endsWith("\n; player: 3 1\n; redraws: 4\n; wins: 0\n")) << played.out.toStdString();
+  EXPECT_TRUE(played.out.endsWith("\n; player: 3 1\n; redraws: 4\n; wins: 0\n"))
+      << played.out.toStdString();
 }
 
 TEST_F(ToolCommand, RenderDrawsWhatTheGameShowsAtScaleOneAndThree) {
@@ -166,25 +168,52 @@ INSTANTIATE_TEST_SUITE_P(
     BadInput, ToolCommandRejects,
     testing::Values(
         BadRun{"pack_no_arguments", {"pack"}, "expected 2 arguments, got 0"},
-        BadRun{"pack_missing_text", {"pack", "@/none.txt", "@/x.lvl"}, "text file '@/none.txt' does not exist"},
+        BadRun{"pack_missing_text",
+               {"pack", "@/none.txt", "@/x.lvl"},
+               "text file '@/none.txt' does not exist"},
         BadRun{"pack_folder_as_text", {"pack", "@", "@/x.lvl"}, "is a directory"},
-        BadRun{"pack_bad_text", {"pack", "@/bad.txt", "@/x.lvl"}, "@/bad.txt:1:5: row 1 has only 4 cells; expected 16"},
-        BadRun{"pack_into_missing_folder", {"pack", "@/bad.txt", "@/no/x.lvl"}, "row 1 has only 4 cells"},
-        BadRun{"pack_unknown_option", {"pack", "--fast", "@/bad.txt", "@/x.lvl"}, "pack: Unknown option 'fast'"},
-        BadRun{"unpack_missing_level", {"unpack", "@/none.lvl"}, "level file '@/none.lvl' does not exist"},
-        BadRun{"unpack_short_level", {"unpack", "@/short.lvl"}, "holds 100 bytes; a level needs 256"},
+        BadRun{"pack_bad_text",
+               {"pack", "@/bad.txt", "@/x.lvl"},
+               "@/bad.txt:1:5: row 1 has only 4 cells; expected 16"},
+        BadRun{"pack_into_missing_folder",
+               {"pack", "@/bad.txt", "@/no/x.lvl"},
+               "row 1 has only 4 cells"},
+        BadRun{"pack_unknown_option",
+               {"pack", "--fast", "@/bad.txt", "@/x.lvl"},
+               "pack: Unknown option 'fast'"},
+        BadRun{"unpack_missing_level",
+               {"unpack", "@/none.lvl"},
+               "level file '@/none.lvl' does not exist"},
+        BadRun{
+            "unpack_short_level", {"unpack", "@/short.lvl"}, "holds 100 bytes; a level needs 256"},
         BadRun{"unpack_folder_as_level", {"unpack", "@"}, "is a directory"},
-        BadRun{"unpack_into_missing_folder", {"unpack", "@/good.lvl", "@/no/x.txt"}, "cannot write '@/no/x.txt'"},
+        BadRun{"unpack_into_missing_folder",
+               {"unpack", "@/good.lvl", "@/no/x.txt"},
+               "cannot write '@/no/x.txt'"},
         BadRun{"unpack_into_folder", {"unpack", "@/good.lvl", "@"}, "it is a directory"},
-        BadRun{"unpack_too_many", {"unpack", "@/good.lvl", "@/a", "@/b"}, "expected 1 to 2 arguments, got 3"},
+        BadRun{"unpack_too_many",
+               {"unpack", "@/good.lvl", "@/a", "@/b"},
+               "expected 1 to 2 arguments, got 3"},
         BadRun{"render_missing_level", {"render", "@/none.lvl", "@/x.png"}, "does not exist"},
         BadRun{"render_short_level", {"render", "@/short.lvl", "@/x.png"}, "holds 100 bytes"},
-        BadRun{"render_scale_zero", {"render", "@/good.lvl", "@/x.png", "--scale", "0"}, "--scale '0' is not valid"},
-        BadRun{"render_scale_word", {"render", "@/good.lvl", "@/x.png", "--scale", "big"}, "expected a whole number from 1 to 16"},
-        BadRun{"render_scale_huge", {"render", "@/good.lvl", "@/x.png", "--scale", "17"}, "from 1 to 16"},
-        BadRun{"render_into_missing_folder", {"render", "@/good.lvl", "@/no/x.png"}, "cannot write '@/no/x.png'"},
-        BadRun{"play_output_into_folder", {"play", "@/good.lvl", "R", "--output", "@"}, "it is a directory"},
-        BadRun{"play_output_missing_folder", {"play", "@/good.lvl", "R", "--output", "@/no/x.lvl"}, "cannot write"},
+        BadRun{"render_scale_zero",
+               {"render", "@/good.lvl", "@/x.png", "--scale", "0"},
+               "--scale '0' is not valid"},
+        BadRun{"render_scale_word",
+               {"render", "@/good.lvl", "@/x.png", "--scale", "big"},
+               "expected a whole number from 1 to 16"},
+        BadRun{"render_scale_huge",
+               {"render", "@/good.lvl", "@/x.png", "--scale", "17"},
+               "from 1 to 16"},
+        BadRun{"render_into_missing_folder",
+               {"render", "@/good.lvl", "@/no/x.png"},
+               "cannot write '@/no/x.png'"},
+        BadRun{"play_output_into_folder",
+               {"play", "@/good.lvl", "R", "--output", "@"},
+               "it is a directory"},
+        BadRun{"play_output_missing_folder",
+               {"play", "@/good.lvl", "R", "--output", "@/no/x.lvl"},
+               "cannot write"},
         BadRun{"play_short_level", {"play", "@/short.lvl", "R"}, "holds 100 bytes"}),
     [](const testing::TestParamInfo<BadRun>& test) { return std::string(test.param.what); });
 
@@ -210,7 +239,8 @@ TEST_F(ToolCommand, PackIntoAReadOnlyFolderLeavesTheOldLevel) {
   ASSERT_TRUE(QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
   const Outcome outcome = RunTool({"pack", Path("good.txt"), sub + "/level.lvl"});
-  QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QFile::setPermissions(sub,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(outcome.exitCode, 2);
   EXPECT_NE(outcome.Err().find("cannot write"), std::string::npos) << outcome.Err();
   EXPECT_EQ(ReadBytes(sub + "/level.lvl"), old);
@@ -240,7 +270,8 @@ TEST_F(ToolCommand, OutputsCutShortByAFullDiskLeaveTheOldFileAndNoTemporaryFile)
     const QStringList before = Listing(folder.path());
     const Outcome outcome = RunTool(arguments, {}, LimitFileSizeTo100Bytes);
     EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_NE(outcome.Err().find("cannot write '" + Path("out").toStdString() + "'"), std::string::npos)
+    EXPECT_NE(outcome.Err().find("cannot write '" + Path("out").toStdString() + "'"),
+              std::string::npos)
         << outcome.Err();
     EXPECT_EQ(ReadBytes(Path("out")), "old content") << arguments.join(' ').toStdString();
     EXPECT_EQ(Listing(folder.path()), before) << arguments.join(' ').toStdString();
@@ -260,7 +291,8 @@ TEST_F(ToolCommand, LostStandardOutputIsAnError) {
        {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"}}) {
     const Outcome outcome = RunTool(arguments, {}, StandardOutputToAFullDevice);
     EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_NE(outcome.Err().find("cannot write to standard output"), std::string::npos) << outcome.Err();
+    EXPECT_NE(outcome.Err().find("cannot write to standard output"), std::string::npos)
+        << outcome.Err();
   }
 }
 

@@ -1,12 +1,12 @@
 // Running velmora-level as a child process from the tests, and small file helpers.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -57,7 +57,8 @@ inline QByteArray ReadBytes(const QString& fileName) {
 
 // The names in a folder, hidden ones included, to catch temporary files left behind.
 inline QStringList Listing(const QString& folder) {
-  QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  QStringList names =
+      QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   names.sort();
   return names;
 }

@@ -24,7 +24,8 @@ class IconFile : public testing::TestWithParam<IconCase> {};
 
 TEST_P(IconFile, IsTheIconImageBlownUpPixelForPixel) {
   const auto [size, sourceSize] = GetParam();
-  const QString file = QStringLiteral(VELMORA_ICON_DIR "/%1x%1/apps/" VELMORA_APP_ID ".png").arg(size);
+  const QString file =
+      QStringLiteral(VELMORA_ICON_DIR "/%1x%1/apps/" VELMORA_APP_ID ".png").arg(size);
   const QImage icon(file);
   ASSERT_FALSE(icon.isNull()) << "cannot read " << file.toStdString();
   ASSERT_EQ(icon.size(), QSize(size, size));

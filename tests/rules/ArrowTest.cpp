@@ -155,8 +155,8 @@ TEST(Push, TargetOffTheBoardOnEitherAxis) {
   struct Case {
     Coord tx, ty, bx, by;
   };
-  for (const Case& c : {Case{-1, 3, 0, 3}, Case{16, 3, 15, 3}, Case{3, -1, 3, 0},
-                        Case{3, 16, 3, 15}}) {
+  for (const Case& c :
+       {Case{-1, 3, 0, 3}, Case{16, 3, 15, 3}, Case{3, -1, 3, 0}, Case{3, 16, 3, 15}}) {
     SCOPED_TRACE(testing::Message() << c.tx << "," << c.ty);
     Game game({});
     game.board(c.bx, c.by) = Block;
@@ -172,8 +172,8 @@ TEST(Push, TargetOnTheBoardsBorderIsInside) {
   struct Case {
     Coord tx, ty, bx, by;
   };
-  for (const Case& c : {Case{0, 3, 1, 3}, Case{15, 3, 14, 3}, Case{3, 0, 3, 1},
-                        Case{3, 15, 3, 14}}) {
+  for (const Case& c :
+       {Case{0, 3, 1, 3}, Case{15, 3, 14, 3}, Case{3, 0, 3, 1}, Case{3, 15, 3, 14}}) {
     SCOPED_TRACE(testing::Message() << c.tx << "," << c.ty);
     Game game({});
     game.board(c.bx, c.by) = Block;

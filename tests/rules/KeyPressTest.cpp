@@ -52,8 +52,8 @@ TEST(KeyPress, ArrowKeysStepTheirWay) {
     std::int16_t key;
     Coord x, y;
   };
-  for (const Case& c : {Case{KeyUp, 2, 1}, Case{KeyRight, 3, 2}, Case{KeyDown, 2, 3},
-                        Case{KeyLeft, 1, 2}}) {
+  for (const Case& c :
+       {Case{KeyUp, 2, 1}, Case{KeyRight, 3, 2}, Case{KeyDown, 2, 3}, Case{KeyLeft, 1, 2}}) {
     SCOPED_TRACE(c.key);
     Game game({"", "", "..@"});
     game.Press(c.key);
@@ -77,9 +77,23 @@ TEST(KeyPress, ModifiersAreIgnored) {
 }
 
 TEST(KeyPress, OtherKeysDoNothingAtAll) {
-  const std::initializer_list<std::int16_t> keys{
-      0, 8, 13, 27, 32, 36, 41, 48, 65, 81, 83, 112, 114, -37, -1,
-      std::numeric_limits<std::int16_t>::max(), std::numeric_limits<std::int16_t>::min()};
+  const std::initializer_list<std::int16_t> keys{0,
+                                                 8,
+                                                 13,
+                                                 27,
+                                                 32,
+                                                 36,
+                                                 41,
+                                                 48,
+                                                 65,
+                                                 81,
+                                                 83,
+                                                 112,
+                                                 114,
+                                                 -37,
+                                                 -1,
+                                                 std::numeric_limits<std::int16_t>::max(),
+                                                 std::numeric_limits<std::int16_t>::min()};
   for (const std::int16_t key : keys) {
     SCOPED_TRACE(key);
     Game game({"", "", "..@"});

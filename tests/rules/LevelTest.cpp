@@ -182,9 +182,9 @@ TEST_F(LevelFile, NameWithANulByteIsRefused) {
     game.LoadLevel(name);
     ADD_FAILURE() << "no error";
   } catch (const LevelFileError& error) {
-    EXPECT_NE(std::string(error.what()).find("NUL byte at position " +
-                                             std::to_string(good.size() + 1)),
-              std::string::npos)
+    EXPECT_NE(
+        std::string(error.what()).find("NUL byte at position " + std::to_string(good.size() + 1)),
+        std::string::npos)
         << error.what();
   }
   EXPECT_EQ(game.board, AsciiBoard({"@"}));
@@ -219,19 +219,13 @@ TEST_F(LevelFile, RestartIgnoresWhatHappensToTheFileLater) {
 }
 
 TEST(Restart, RestoresEveryChangedCellAndThePlayer) {
-  Game game({".H..",
-             "S@C.",
-             ".$.$",
-             ".~.O"});
+  Game game({".H..", "S@C.", ".$.$", ".~.O"});
   game.board(9, 9) = TileCode{250};
   game.startBoard = game.board;
   for (const std::int16_t key : {KeyLeft, KeyUp, KeyDown, KeyUp, KeyRight, KeyRight, KeyDown}) {
     game.Press(key);
   }
-  Board played = AsciiBoard({".#..",
-                             "#.#.",
-                             "...@",
-                             "...#"});
+  Board played = AsciiBoard({".#..", "#.#.", "...@", "...#"});
   played(9, 9) = TileCode{250};
   ASSERT_EQ(game.board, played);
   const long redraws = game.redraws;

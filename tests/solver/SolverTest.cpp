@@ -33,8 +33,8 @@ void ExpectWinsOnLastPress(const Board& level, const std::vector<KeyCode>& moves
   StartLevel(game, level);
   for (std::size_t i = 0; i < moves.size(); ++i) {
     game.HandleKeyDown(static_cast<std::int16_t>(moves[i]), 0);
-    EXPECT_EQ(game.wins, i + 1 == moves.size() ? 1 : 0) << "after press " << i + 1 << " of "
-                                                        << Letters(moves);
+    EXPECT_EQ(game.wins, i + 1 == moves.size() ? 1 : 0)
+        << "after press " << i + 1 << " of " << Letters(moves);
   }
 }
 
@@ -42,11 +42,20 @@ void ExpectWinsOnLastPress(const Board& level, const std::vector<KeyCode>& moves
 // the board's edge. Mostly floor, every named code now and then, an inert code rarely, and
 // usually one player (sometimes none or two).
 Board RandomLevel(std::mt19937& random) {
-  static constexpr TileCode weighted[] = {
-      Floor, Floor, Floor, Floor, Floor, Floor, Floor, Wall, Wall, Block, Block, Block,
-      Water, Exit, SealingBlock, GhostBlock, ArrowUp, ArrowRight, ArrowDown, ArrowLeft,
-      InvisibleWall, HiddenWall, CrumblingFloor, CrumblingFloor, Socket, PlayerOnCrumbling,
-      TileCode{200}};
+  static constexpr TileCode weighted[] = {Floor,          Floor,
+                                          Floor,          Floor,
+                                          Floor,          Floor,
+                                          Floor,          Wall,
+                                          Wall,           Block,
+                                          Block,          Block,
+                                          Water,          Exit,
+                                          SealingBlock,   GhostBlock,
+                                          ArrowUp,        ArrowRight,
+                                          ArrowDown,      ArrowLeft,
+                                          InvisibleWall,  HiddenWall,
+                                          CrumblingFloor, CrumblingFloor,
+                                          Socket,         PlayerOnCrumbling,
+                                          TileCode{200}};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(weighted) - 1);
   std::uniform_int_distribution<int> width(3, 6);
   std::uniform_int_distribution<int> corner(0, 3);

@@ -26,8 +26,8 @@ TEST(IconImage, ThirtyTwoPixelsArePlayerWaterBlockAndExitInTwoByTwo) {
     int left, top;
     TileCode code;
   };
-  for (const Quadrant& q : {Quadrant{0, 0, Player}, Quadrant{16, 0, Water},
-                            Quadrant{0, 16, Block}, Quadrant{16, 16, Exit}}) {
+  for (const Quadrant& q : {Quadrant{0, 0, Player}, Quadrant{16, 0, Water}, Quadrant{0, 16, Block},
+                            Quadrant{16, 16, Exit}}) {
     EXPECT_EQ(Rgb(icon.copy(q.left, q.top, 16, 16)), RgbTile(q.code)) << int(q.code);
   }
   ExpectOpaquePaletteImage(icon);

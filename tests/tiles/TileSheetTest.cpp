@@ -3,9 +3,9 @@
 
 #include <QFile>
 #include <algorithm>
-#include <utility>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TilePixels.h"
@@ -20,7 +20,7 @@ TEST(TileSheet, IsAnEmbedded64By64PaletteImageOfTheSixteenColours) {
   ASSERT_EQ(sheet.size(), QSize(64, 64));
   EXPECT_EQ(sheet.format(), QImage::Format_Indexed8);
   EXPECT_FALSE(sheet.hasAlphaChannel());
-  const std::vector<QRgb> palette = {black, maroon, green, olive, navy,   purple,  teal, silver,
+  const std::vector<QRgb> palette = {black, maroon, green, olive,  navy, purple,  teal, silver,
                                      grey,  red,    lime,  yellow, blue, magenta, cyan, white};
   std::set<QRgb> table;
   for (QRgb rgb : sheet.colorTable()) table.insert(rgb | 0xff000000u);
@@ -36,9 +36,9 @@ TEST(TileSheet, TheResourceIsTheSheetInTheAssetsFolder) {
 }
 
 TEST(TileSheet, UsesOnlyThirteenColoursAndNeverNavyPurpleOrTeal) {
-  const std::set<std::string> allowed = {"black", "maroon", "green", "olive", "silver",
-                                         "grey",  "red",    "lime",  "yellow", "blue",
-                                         "magenta", "cyan", "white"};
+  const std::set<std::string> allowed = {"black",   "maroon", "green", "olive",  "silver",
+                                         "grey",    "red",    "lime",  "yellow", "blue",
+                                         "magenta", "cyan",   "white"};
   const QImage& sheet = TileSheet();
   for (int y = 0; y < sheet.height(); ++y) {
     for (int x = 0; x < sheet.width(); ++x) {
@@ -126,10 +126,10 @@ TEST_P(BlockBevel, TwoPixelBandsMeetOnTheDiagonalAroundAFace) {
     bool isShadow;
   };
   const std::vector<Corner> corners = {
-      {0, 0, false},   {1, 0, false},   {0, 1, false},   {1, 1, false},     // top-left
-      {14, 0, false},  {15, 0, false},  {14, 1, false},  {15, 1, true},     // top-right
-      {0, 14, false},  {1, 14, false},  {0, 15, false},  {1, 15, true},     // bottom-left
-      {14, 14, true},  {15, 14, true},  {14, 15, true},  {15, 15, true}};   // bottom-right
+      {0, 0, false},  {1, 0, false},  {0, 1, false},  {1, 1, false},    // top-left
+      {14, 0, false}, {15, 0, false}, {14, 1, false}, {15, 1, true},    // top-right
+      {0, 14, false}, {1, 14, false}, {0, 15, false}, {1, 15, true},    // bottom-left
+      {14, 14, true}, {15, 14, true}, {14, 15, true}, {15, 15, true}};  // bottom-right
   for (const Corner& k : corners) {
     EXPECT_EQ(At(code, k.c, k.r), k.isShadow ? shadow : "white") << "corner " << k.c << ", " << k.r;
   }
@@ -160,13 +160,13 @@ TEST(TileSheet, ThePlayerIsABlackStickFigureOnTheFloor) {
     int r;
     std::string black;  // one character per column 6 to 10, '#' black
   };
-  const std::vector<Row> rows = {
-      {3, ".###."},  {4, ".###."},  {5, ".###."},  // head at the top centre
-      {6, "..#.."},  {7, "..#.#"},                 // body, the right hand raised
-      {8, "#####"},                                // arms
-      {9, "#.#.."},                                // the left hand lowered
-      {10, "..#.."}, {11, ".###."},                // body, hips
-      {12, ".#.#."}, {13, ".#.#."}};               // legs
+  const std::vector<Row> rows = {{3, ".###."},  {4, ".###."},
+                                 {5, ".###."},                   // head at the top centre
+                                 {6, "..#.."},  {7, "..#.#"},    // body, the right hand raised
+                                 {8, "#####"},                   // arms
+                                 {9, "#.#.."},                   // the left hand lowered
+                                 {10, "..#.."}, {11, ".###."},   // body, hips
+                                 {12, ".#.#."}, {13, ".#.#."}};  // legs
   for (const Row& row : rows) {
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(ink(6 + i, row.r), row.black[static_cast<std::size_t>(i)] == '#')
@@ -185,7 +185,7 @@ TEST(TileSheet, WaterIsACyanAndBlueCheckerboard) {
 }
 
 TEST(TileSheet, TheExitIsConcentricRingsAroundARedCentre) {
-  const std::vector<std::string> rings = {"magenta", "red", "maroon", "magenta",
+  const std::vector<std::string> rings = {"magenta", "red",    "maroon",  "magenta",
                                           "red",     "maroon", "magenta", "red"};
   for (int r = 0; r < tileSize; ++r) {
     for (int c = 0; c < tileSize; ++c) {
@@ -262,8 +262,8 @@ TEST(TileSheet, EachArrowPointsTheWayItCarries) {
     TileCode code;
     int c, r;
   };
-  for (const Tip& tip : {Tip{ArrowUp, 7, 2}, Tip{ArrowRight, 13, 7}, Tip{ArrowDown, 8, 13},
-                         Tip{ArrowLeft, 2, 8}}) {
+  for (const Tip& tip :
+       {Tip{ArrowUp, 7, 2}, Tip{ArrowRight, 13, 7}, Tip{ArrowDown, 8, 13}, Tip{ArrowLeft, 2, 8}}) {
     EXPECT_EQ(At(tip.code, tip.c, tip.r), "blue") << int(tip.code);
   }
 }
@@ -318,7 +318,8 @@ TEST_P(Disc, IsABlackOutlinedDiscWithFourStraightPixelsPerSide) {
     }
   }
   // Stepped on the diagonals: the corners of the square stay floor, the centre is filled.
-  for (auto [c, r] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}}) EXPECT_EQ(At(code, c, r), "silver");
+  for (auto [c, r] : {std::pair{3, 3}, {12, 3}, {3, 12}, {12, 12}})
+    EXPECT_EQ(At(code, c, r), "silver");
   for (auto [c, r] : {std::pair{7, 7}, {8, 7}, {7, 8}, {8, 8}}) EXPECT_EQ(At(code, c, r), fill);
 }
 
@@ -332,7 +333,9 @@ TEST(TileSheet, TheTwoDiscsDifferOnlyInTheirFill) {
     for (int c = 0; c < tileSize; ++c) {
       const std::string crumbling = At(CrumblingFloor, c, r);
       EXPECT_EQ(At(Socket, c, r), crumbling == "grey" && c > 0 && c < last && r > 0 && r < last
-                                      ? "yellow" : crumbling) << c << ", " << r;
+                                      ? "yellow"
+                                      : crumbling)
+          << c << ", " << r;
     }
   }
 }

@@ -6,8 +6,8 @@
 
 #include "velmora/Application.h"
 
-#include "support/AsciiBoard.h"
 #include "TestForm.h"
+#include "support/AsciiBoard.h"
 
 namespace velmora::test {
 namespace {
@@ -68,8 +68,8 @@ TEST(BoardView, EveryCellShowsTheTileItsCodeCallsForPixelForPixel) {
   const struct {
     int code;
     TileCode looksLike;
-  } alike[] = {{16, Player}, {17, Wall}, {19, Player}, {20, Water}, {32, Floor},
-               {255, Socket}, {12, Floor}, {13, Floor}, {7, SealingBlock}};
+  } alike[] = {{16, Player},  {17, Wall},  {19, Player}, {20, Water},      {32, Floor},
+               {255, Socket}, {12, Floor}, {13, Floor},  {7, SealingBlock}};
   for (const auto& c : alike) {
     SCOPED_TRACE(c.code);
     EXPECT_TRUE(SamePixels(Tile(shown, c.code % 16, c.code / 16), TileImage(c.looksLike)));

@@ -1,9 +1,9 @@
 // The keyboard: Qt keys to virtual key codes, moves, auto-repeat, restart, and ignored keys.
 #include <gtest/gtest.h>
 
+#include "TestForm.h"
 #include "support/AsciiBoard.h"
 #include "velmora/KeyMap.h"
-#include "TestForm.h"
 
 namespace velmora::test {
 namespace {
@@ -29,10 +29,10 @@ class Keys : public ::testing::Test {
   void SetUp() override {
     form.SetUpBoardView();
     StartLevel(form, AsciiBoard({
-        "....",
-        "..@.....#",
-        "....",
-    }));
+                         "....",
+                         "..@.....#",
+                         "....",
+                     }));
     form.DrawBoard();
     form.redraws = 0;
   }
@@ -43,8 +43,8 @@ TEST_F(Keys, ArrowsMoveOneCellWhateverModifiersAreHeld) {
   const struct {
     int key;
     int dx, dy;
-  } arrows[] = {{Qt::Key_Up, 0, -1}, {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1},
-                {Qt::Key_Left, -1, 0}};
+  } arrows[] = {
+      {Qt::Key_Up, 0, -1}, {Qt::Key_Right, 1, 0}, {Qt::Key_Down, 0, 1}, {Qt::Key_Left, -1, 0}};
   for (const auto modifiers :
        {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
         Qt::ControlModifier | Qt::AltModifier, Qt::KeyboardModifiers(Qt::KeypadModifier)}) {
@@ -80,7 +80,9 @@ TEST_F(Keys, RAndShiftRRestartTheLevel) {
   const struct {
     Qt::KeyboardModifiers modifiers;
     const char* text;
-  } restarts[] = {{Qt::NoModifier, "r"}, {Qt::ShiftModifier, "R"}, {Qt::NoModifier, "R"},
+  } restarts[] = {{Qt::NoModifier, "r"},
+                  {Qt::ShiftModifier, "R"},
+                  {Qt::NoModifier, "R"},
                   {Qt::ControlModifier, ""}};
   for (const auto& r : restarts) {
     SCOPED_TRACE(r.text);
@@ -104,10 +106,10 @@ TEST_F(Keys, EveryOtherKeyDoesNothingAndCausesNoRedraw) {
   const struct {
     int key;
     const char* text;
-  } others[] = {{Qt::Key_A, "a"}, {Qt::Key_Q, "q"}, {Qt::Key_1, "1"}, {Qt::Key_F1, ""},
-                {Qt::Key_F5, ""}, {Qt::Key_Return, "\r"}, {Qt::Key_Enter, "\r"},
-                {Qt::Key_Escape, "\x1b"}, {Qt::Key_Space, " "}, {Qt::Key_Shift, ""},
-                {Qt::Key_Home, ""}, {Qt::Key_Backspace, "\b"}};
+  } others[] = {{Qt::Key_A, "a"},      {Qt::Key_Q, "q"},         {Qt::Key_1, "1"},
+                {Qt::Key_F1, ""},      {Qt::Key_F5, ""},         {Qt::Key_Return, "\r"},
+                {Qt::Key_Enter, "\r"}, {Qt::Key_Escape, "\x1b"}, {Qt::Key_Space, " "},
+                {Qt::Key_Shift, ""},   {Qt::Key_Home, ""},       {Qt::Key_Backspace, "\b"}};
   for (const auto& other : others) {
     PressKey(form, other.key, Qt::NoModifier, QString::fromLatin1(other.text));
     PressKey(form, other.key, Qt::ShiftModifier, QString::fromLatin1(other.text), true);

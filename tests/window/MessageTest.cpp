@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "support/AsciiBoard.h"
-#include "velmora/Dialogs.h"
 #include "ModalDriver.h"
 #include "TestForm.h"
+#include "support/AsciiBoard.h"
+#include "velmora/Dialogs.h"
 
 namespace velmora::test {
 namespace {
@@ -120,7 +120,8 @@ TEST(StartupError, TheReportSaysWhatWentWrongInABoxAndOnStderrAndFails) {
   ASSERT_EQ(driver.Handled(), 1);
   EXPECT_TRUE(seen.isMessageBox);
   EXPECT_EQ(seen.title, QStringLiteral("Velmora"));
-  EXPECT_TRUE(seen.text.contains(QStringLiteral("level file 'x.vlv' does not exist"))) << seen.text.toStdString();
+  EXPECT_TRUE(seen.text.contains(QStringLiteral("level file 'x.vlv' does not exist")))
+      << seen.text.toStdString();
   EXPECT_EQ(seen.buttonCount, 1);
 
   std::rewind(err);

@@ -42,8 +42,10 @@ class ModalDriver {
       // Whatever the checks found, never leave a dialog open: the test would hang.
       if (modal->isVisible()) {
         ADD_FAILURE() << "the modal dialog was left open";
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+          dialog->reject();
+        else
+          modal->close();
       }
       return;
     }

@@ -5,8 +5,8 @@
 #include <QtTest/QTest>
 #include <cmath>
 
-#include "support/AsciiBoard.h"
 #include "TestForm.h"
+#include "support/AsciiBoard.h"
 
 namespace velmora::test {
 namespace {
@@ -29,12 +29,12 @@ TEST(Screen, EachRepaintShowsTheBoardAndOnlyWholeTilePixelsAreEnlarged) {
   TestForm form;
   form.SetUpBoardView();
   StartLevel(form, AsciiBoard({
-      "#########",
-      "#@$~..E.#",
-      "#.>>v.O.#",
-      "#...v...#",
-      "#########",
-  }));
+                       "#########",
+                       "#@$~..E.#",
+                       "#.>>v.O.#",
+                       "#...v...#",
+                       "#########",
+                   }));
   form.DrawBoard();
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "support/AsciiBoard.h"
 #include "LevelFiles.h"
 #include "ModalDriver.h"
 #include "TestForm.h"
+#include "support/AsciiBoard.h"
 #include "velmora/LevelFile.h"
 
 namespace velmora::test {
@@ -59,14 +59,16 @@ std::unique_ptr<ModalDriver> Answer(PromptSeen& seen, const Form1& form, const Q
 }
 
 Board Sample() {
-  return AsciiBoard({
-      "################",
-      "#@..$..~..E....#",
-      "#..>>>v.C.O.S..#",
-      "#.....v........#",
-      "#..^<<<..H.I.G.#",
-      "################",
-  }, {{'x', TileCode{200}}});
+  return AsciiBoard(
+      {
+          "################",
+          "#@..$..~..E....#",
+          "#..>>>v.C.O.S..#",
+          "#.....v........#",
+          "#..^<<<..H.I.G.#",
+          "################",
+      },
+      {{'x', TileCode{200}}});
 }
 
 TEST(Startup, PromptComesFirstThenTheLevelIsLoadedDrawnTwiceAndThePlayerFound) {

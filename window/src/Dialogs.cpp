@@ -11,9 +11,9 @@ std::string AskLevelFileName() {
   // No parent: the game window is not on the screen yet, and the prompt is the first thing the
   // user sees, at the window system's default place.
   bool ok = false;
-  const QString name = QInputDialog::getText(nullptr, QString::fromLatin1(applicationTitle),
-                                             QStringLiteral("Filename:"), QLineEdit::Normal,
-                                             QString(), &ok);
+  const QString name =
+      QInputDialog::getText(nullptr, QString::fromLatin1(applicationTitle),
+                            QStringLiteral("Filename:"), QLineEdit::Normal, QString(), &ok);
   if (!ok) return {};
   return QFile::encodeName(name).toStdString();
 }

@@ -7,18 +7,12 @@ namespace velmora {
 
 std::optional<std::int16_t> VirtualKeyCode(int qtKey) {
   switch (qtKey) {
-    case Qt::Key_Left:
-      return KeyLeft;
-    case Qt::Key_Up:
-      return KeyUp;
-    case Qt::Key_Right:
-      return KeyRight;
-    case Qt::Key_Down:
-      return KeyDown;
-    case Qt::Key_R:
-      return KeyR;
-    default:
-      return std::nullopt;
+    case Qt::Key_Left: return KeyLeft;
+    case Qt::Key_Up: return KeyUp;
+    case Qt::Key_Right: return KeyRight;
+    case Qt::Key_Down: return KeyDown;
+    case Qt::Key_R: return KeyR;
+    default: return std::nullopt;
   }
 }
 

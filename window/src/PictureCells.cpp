@@ -101,7 +101,8 @@ void PictureCells::Paint(QPainter& painter, const QRect& area) const {
     if (!cell.loaded || !cell.visible || cell.picture.IsNull()) continue;
     if (!cell.geometry.intersects(area)) continue;
     // A cell shows its picture at its own size, cut off at the cell's edges.
-    painter.drawPixmap(cell.geometry.topLeft(), cell.picture.Pixmap(), QRect(QPoint(0, 0), cell.geometry.size()));
+    painter.drawPixmap(cell.geometry.topLeft(), cell.picture.Pixmap(),
+                       QRect(QPoint(0, 0), cell.geometry.size()));
   }
 }
 

@@ -42,14 +42,14 @@ struct SolveOptions {
 
 struct SolveResult {
   SolveOutcome outcome = SolveOutcome::NoSolution;
-  std::vector<KeyCode> moves;     // the solution when outcome is Solved
-  std::uint64_t explored = 0;     // states expanded
-  std::uint64_t stored = 0;       // distinct states stored
-  int depth = 0;                  // key presses of the deepest states expanded
-  std::size_t maxStates = 0;      // the limit that applied
+  std::vector<KeyCode> moves;                       // the solution when outcome is Solved
+  std::uint64_t explored = 0;                       // states expanded
+  std::uint64_t stored = 0;                         // distinct states stored
+  int depth = 0;                                    // key presses of the deepest states expanded
+  std::size_t maxStates = 0;                        // the limit that applied
   StateEncoding encoding = StateEncoding::Compact;  // Compact or Wide: what the search used
-  std::size_t keyBytes = 0;       // bytes of one stored state's key
-  std::size_t memoryBytes = 0;    // bytes held by the state store at the end
+  std::size_t keyBytes = 0;                         // bytes of one stored state's key
+  std::size_t memoryBytes = 0;                      // bytes held by the state store at the end
 };
 
 // Memory that the default state limit keeps the search within.
