@@ -1,22 +1,28 @@
 // The legend of the level text format: which character stands for which tile code.
 #include "velmora/LevelLegend.h"
 
-#include "velmora/TileTable.h"
-
 #include <string_view>
+
+#include "velmora/TileTable.h"
 
 namespace velmora {
 
 namespace {
 
-// Printable ASCII that is free for declarations: digits and letters first, as they read best.
-constexpr std::string_view asciiExtras =
-    "0123456789abcdefghijklmnopqrstuwxyzABDFJKLMNPQRTUVWXYZ!\"%'()*+,-/:?[\\]_`{|}";
+// Printable ASCII in the order declarations take it, digits and letters first as they read best;
+// the tile table's characters and the line markers are left out of it.
+constexpr std::string_view asciiOrder =
+    "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+static_assert(asciiOrder.size() == 94);
 
 std::array<char32_t, extraTileCodes> MakeExtras() {
   std::array<char32_t, extraTileCodes> extras{};
   std::size_t n = 0;
-  for (const char c : asciiExtras) extras[n++] = static_cast<unsigned char>(c);
+  for (const char byte : asciiOrder) {
+    const char32_t c = static_cast<unsigned char>(byte);
+    if (!TileForCharacter(c) && !IsReservedLegendCharacter(c)) extras[n++] = c;
+  }
   // Latin-1 letters U+00C0 to U+00FF without the multiplication and division signs, then
   // Latin Extended-A from U+0100 on: letters that every UTF-8 editor shows one column wide.
   for (char32_t c = 0xC0; n < extras.size(); ++c) {
