@@ -22,11 +22,7 @@ const Picture& PictureClip::ClippedPicture() const {
     Picture& slot = grid_[static_cast<std::size_t>(tile)];
     return slot.IsNull() ? Cut(slot) : slot;
   }
-  const auto field = [](int value) { return static_cast<quint64>(static_cast<quint16>(value)); };
-  const quint64 key =
-      field(clipLeft_) << 48 | field(clipTop_) << 32 | field(clipWidth_) << 16 | field(clipHeight_);
-  Picture& slot = other_[key];
-  return slot.IsNull() ? Cut(slot) : slot;
+  return Cut(other_);
 }
 
 }  // namespace velmora

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <array>
 #include <functional>
-#include <unordered_map>
 
 #include "velmora/Picture.h"
 
@@ -25,10 +24,11 @@ class PictureClip {
   int ClipLeft() const { return clipLeft_; }
   int ClipTop() const { return clipTop_; }
 
-  // The part of the sheet inside the clip rectangle, clip width x clip height pixels. Each
-  // rectangle is cut once and kept for as long as the holder lives; every request hands out the
-  // same picture, which a picture cell copies as a cheap shared handle. A full redraw of the
-  // board thus copies no pixels and makes no temporary pictures.
+  // The part of the sheet inside the clip rectangle, clip width x clip height pixels. Each tile
+  // of the sheet's 16 x 16 grid is cut once and kept for as long as the holder lives; every
+  // request hands out the same picture, which a picture cell copies as a cheap shared handle.
+  // A full redraw of the board thus copies no pixels and makes no temporary pictures. Any other
+  // rectangle is cut anew at each request and valid until the next one.
   const Picture& ClippedPicture() const;
 
  private:
@@ -37,12 +37,12 @@ class PictureClip {
   int clipHeight_ = 0;
   int clipLeft_ = 0;
   int clipTop_ = 0;
-  // Tiles of the sheet's 16 x 16 grid (at most 16 of them in a 64 x 64 sheet) by grid cell, and
-  // every other rectangle by its position and size; both are filled on first use.
+  // Tiles of the sheet's 16 x 16 grid (at most 16 of them in a 64 x 64 sheet) by grid cell,
+  // filled on first use.
   static constexpr int gridSize = 16;
   static constexpr int gridCells = 16;
   mutable std::array<Picture, gridCells> grid_;
-  mutable std::unordered_map<quint64, Picture> other_;
+  mutable Picture other_;
 
   const Picture& Cut(Picture& slot) const;
 };
