@@ -1,0 +1,46 @@
+// Writing a program's output file: whole or not at all, in place for streams, never the wrong file.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// An output that could not be written; what() names the output and the reason.
+class OutputFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What an output name stands for, as WriteOutputFile treats it.
+enum class OutputKind {
+  StandardOutput,  // "-", /dev/stdout and /dev/fd/1: written to file descriptor 1
+  Stream,          // an existing FIFO or character device (or a link to one): written into
+  NewFile,         // nothing of that name exists yet
+  ReplacedFile,    // an existing regular file (or a link to one) that is replaced whole
+};
+
+// Classifies `fileName` (bytes as given, in the system's encoding) without writing anything.
+// Throws OutputFileError for an empty name, a directory, any other kind of file (a socket, a
+// block device), a dangling link, or a name that cannot be looked up.
+OutputKind ClassifyOutput(const std::string& fileName);
+
+// Writes `content` to the output named `fileName`:
+// - "-" (and /dev/stdout, /dev/fd/1) is standard output;
+// - an existing FIFO or character device is opened and written into as a stream, never replaced;
+// - a regular file is replaced only by a complete file: the content goes to an unnamed temporary
+//   file in the same folder (O_TMPFILE) that is linked into place once complete, so that a
+//   failure or a kill leaves the old file as it was and no temporary behind. A replaced file
+//   keeps its permission bits, and its owner and group where the process may set them. A link
+//   to a regular file replaces the file that it points to and keeps the link.
+// Where the file system has no unnamed temporary files, a named one is used, with the signals
+// that end a process blocked while it exists.
+// Throws OutputFileError; standard output is named "standard output" in its messages.
+void WriteOutputFile(const std::string& fileName, std::string_view content);
+
+// How messages name an output: "standard output" for "-", otherwise 'NAME'.
+std::string OutputName(const std::string& fileName);
+
+}  // namespace velmora

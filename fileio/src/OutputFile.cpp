@@ -1,0 +1,305 @@
+// Writing a program's output file: whole or not at all, in place for streams, never the wrong file.
+#include "velmora/OutputFile.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+
+namespace velmora {
+
+namespace {
+
+std::string Reason(int error) { return std::strerror(error); }
+
+[[noreturn]] void Fail(const std::string& fileName, const std::string& problem) {
+  throw OutputFileError("cannot write " + OutputName(fileName) + ": " + problem);
+}
+
+bool IsStandardOutputName(const std::string& fileName) {
+  return fileName == "-" || fileName == "/dev/stdout" || fileName == "/dev/fd/1" ||
+         fileName == "/proc/self/fd/1";
+}
+
+// Writes all of `content`; returns 0 or the errno of the write that failed.
+int WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// A file descriptor that is closed on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Reset(); }
+  int get() const { return fd_; }
+  void Reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closes now and reports what close() says: on some file systems a failed write shows there.
+  int Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Holds back the signals that end a process while a named temporary file exists, so that an
+// interrupt or a kill by `kill` cannot leave it behind. SIGKILL cannot be held back.
+class TerminationSignalsBlocked {
+ public:
+  TerminationSignalsBlocked() {
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ,
+                             SIGXCPU, SIGPIPE, SIGVTALRM, SIGPROF}) {
+      sigaddset(&blocked, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous_);
+  }
+  TerminationSignalsBlocked(const TerminationSignalsBlocked&) = delete;
+  TerminationSignalsBlocked& operator=(const TerminationSignalsBlocked&) = delete;
+  ~TerminationSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
+
+std::string TemporaryName(const std::string& base) {
+  static std::mt19937_64 random{std::random_device{}()};
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
+                static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+  return "." + base + suffix;
+}
+
+struct Target {
+  std::string folder;  // "." for a bare name
+  std::string base;    // the name within the folder
+};
+
+Target Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The path that replacing `fileName` writes: the file itself, or the file that a link names.
+std::string ReplacedPath(const std::string& fileName) {
+  struct stat link {};
+  if (::lstat(fileName.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return fileName;
+  char* resolved = ::realpath(fileName.c_str(), nullptr);
+  if (resolved == nullptr) Fail(fileName, "its link cannot be followed: " + Reason(errno));
+  std::string path = resolved;
+  std::free(resolved);
+  return path;
+}
+
+// Gives the new file the mode, owner and group of the file it replaces. The owner and the group
+// are kept only as far as the process may set them; the permission bits always.
+void CopyOwnership(int fd, const struct stat& old, const std::string& fileName) {
+  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  // fchown may clear set-user-ID and set-group-ID bits, so the mode is set afterwards.
+  if (::fchmod(fd, old.st_mode & 07777) != 0)
+    Fail(fileName, "cannot set its mode: " + Reason(errno));
+}
+
+void WriteStream(const std::string& fileName, int fd, std::string_view content) {
+  if (const int error = WriteAll(fd, content)) Fail(fileName, Reason(error));
+}
+
+void WriteStandardOutput(std::string_view content) {
+  const int error = std::fflush(stdout) != 0 ? errno : WriteAll(STDOUT_FILENO, content);
+  if (error != 0) throw OutputFileError("cannot write to standard output: " + Reason(error));
+}
+
+class Replacement {
+ public:
+  Replacement(const std::string& fileName, std::string_view content)
+      : fileName_(fileName), content_(content) {}
+
+  void Run() {
+    const Target target = Split(ReplacedPath(fileName_));
+    base_ = target.base;
+    if (base_.empty()) Fail(fileName_, "the name ends with '/'");
+    folder_.Reset(::open(target.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder_.get() < 0) {
+      const int error = errno;
+      if (error == ENOENT || error == ENOTDIR) {
+        Fail(fileName_, "its folder '" + target.folder + "' does not exist");
+      }
+      Fail(fileName_, "its folder '" + target.folder + "' cannot be opened: " + Reason(error));
+    }
+    struct stat old {};
+    if (::fstatat(folder_.get(), base_.c_str(), &old, 0) == 0) {
+      if (!S_ISREG(old.st_mode)) Fail(fileName_, "it is no longer a regular file");
+      old_ = old;
+    } else if (errno != ENOENT) {
+      Fail(fileName_, Reason(errno));
+    }
+
+    file_.Reset(::openat(folder_.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file_.get() < 0) {
+      const int error = errno;
+      // Kernels and file systems without unnamed temporary files answer with one of these.
+      if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT) {
+        return RunWithNamedTemporary();
+      }
+      Fail(fileName_, Reason(error));
+    }
+    FillFile();
+    LinkIntoPlace();
+  }
+
+ private:
+  // Writes the content into file_ and gives it its final mode; throws, leaving the old file.
+  void FillFile() {
+    if (const int error = WriteAll(file_.get(), content_)) Fail(fileName_, Reason(error));
+    if (old_) CopyOwnership(file_.get(), *old_, fileName_);
+    if (::fsync(file_.get()) != 0) Fail(fileName_, Reason(errno));
+  }
+
+  bool Link(const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(file_.get());
+    if (::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      return true;
+    }
+    if (errno != ENOENT) return false;
+    // Without /proc, AT_EMPTY_PATH links the descriptor itself (privileged processes only).
+    return ::linkat(file_.get(), "", folder_.get(), name.c_str(), AT_EMPTY_PATH) == 0;
+  }
+
+  void LinkIntoPlace() {
+    // A new file is linked under its own name at once: it never has another name.
+    if (!old_) {
+      if (Link(base_)) return Finish();
+      if (errno != EEXIST) Fail(fileName_, Reason(errno));
+    }
+    // An existing file is replaced by a rename, which needs a name to rename from. The complete
+    // file gets that name only for the moment between the link and the rename.
+    const TerminationSignalsBlocked blocked;
+    std::string temporary;
+    for (int attempt = 0;; ++attempt) {
+      temporary = TemporaryName(base_);
+      if (Link(temporary)) break;
+      if (errno != EEXIST || attempt == 100) Fail(fileName_, Reason(errno));
+    }
+    if (::renameat(folder_.get(), temporary.c_str(), folder_.get(), base_.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(folder_.get(), temporary.c_str(), 0);
+      Fail(fileName_, Reason(error));
+    }
+    Finish();
+  }
+
+  void RunWithNamedTemporary() {
+    const TerminationSignalsBlocked blocked;
+    std::string temporary;
+    for (int attempt = 0;; ++attempt) {
+      temporary = TemporaryName(base_);
+      file_.Reset(::openat(folder_.get(), temporary.c_str(),
+                           O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
+      if (file_.get() >= 0) break;
+      if (errno != EEXIST || attempt == 100) Fail(fileName_, Reason(errno));
+    }
+    try {
+      FillFile();
+      if (const int error = file_.Close()) Fail(fileName_, Reason(error));
+      if (::renameat(folder_.get(), temporary.c_str(), folder_.get(), base_.c_str()) != 0) {
+        Fail(fileName_, Reason(errno));
+      }
+    } catch (...) {
+      ::unlinkat(folder_.get(), temporary.c_str(), 0);
+      throw;
+    }
+    (void)::fsync(folder_.get());
+  }
+
+  void Finish() {
+    if (const int error = file_.Close()) Fail(fileName_, Reason(error));
+    // The new name is safe on disk only once the folder is; a failure here loses nothing now.
+    (void)::fsync(folder_.get());
+  }
+
+  const std::string& fileName_;
+  std::string_view content_;
+  std::string base_;
+  Descriptor folder_;
+  Descriptor file_;
+  std::optional<struct stat> old_;
+};
+
+}  // namespace
+
+std::string OutputName(const std::string& fileName) {
+  return fileName == "-" ? std::string("standard output") : "'" + fileName + "'";
+}
+
+OutputKind ClassifyOutput(const std::string& fileName) {
+  if (fileName.empty()) throw OutputFileError("no output file was named");
+  if (const auto nul = fileName.find('\0'); nul != std::string::npos) {
+    throw OutputFileError("output file name '" + fileName.substr(0, nul) +
+                          "\\0...' holds a NUL byte at position " + std::to_string(nul + 1));
+  }
+  if (IsStandardOutputName(fileName)) return OutputKind::StandardOutput;
+  struct stat link {};
+  if (::lstat(fileName.c_str(), &link) != 0) {
+    if (errno == ENOENT) return OutputKind::NewFile;
+    Fail(fileName, Reason(errno));
+  }
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) {
+    if (errno == ENOENT) Fail(fileName, "it is a link to a file that does not exist");
+    Fail(fileName, Reason(errno));
+  }
+  if (S_ISDIR(info.st_mode)) Fail(fileName, "it is a directory");
+  if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return OutputKind::Stream;
+  if (S_ISREG(info.st_mode)) return OutputKind::ReplacedFile;
+  Fail(fileName, "it is not a regular file, a FIFO or a character device");
+}
+
+void WriteOutputFile(const std::string& fileName, std::string_view content) {
+  switch (ClassifyOutput(fileName)) {
+    case OutputKind::StandardOutput: return WriteStandardOutput(content);
+    case OutputKind::Stream: {
+      Descriptor stream(::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+      if (stream.get() < 0) Fail(fileName, Reason(errno));
+      struct stat info {};
+      // Something else may have taken the name since it was looked at: never write into a
+      // regular file in place.
+      if (::fstat(stream.get(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        Fail(fileName, "it changed while it was opened");
+      }
+      WriteStream(fileName, stream.get(), content);
+      if (const int error = stream.Close()) Fail(fileName, Reason(error));
+      return;
+    }
+    case OutputKind::NewFile:
+    case OutputKind::ReplacedFile: return Replacement(fileName, content).Run();
+  }
+}
+
+}  // namespace velmora
