@@ -33,14 +33,17 @@ void ParsedTextRoundTrips(std::string_view text) {
   Check(velmora::FormatLevelText(again) == written, "writing the same board gives the same text");
 }
 
-// The input's first 256 bytes taken as a board, and the rest as notes, write out and parse back.
+// The input's first 256 bytes taken as a board, and the rest as notes (title, comment, hint),
+// write out and parse back: whatever the notes hold, they never break the text.
 void BoardRoundTrips(std::string_view bytes) {
   velmora::Board board;
   const std::size_t cells = bytes.size() < board.cells.size() ? bytes.size() : board.cells.size();
   std::memcpy(board.cells.data(), bytes.data(), cells);
   const std::string_view rest = bytes.substr(cells);
-  const velmora::LevelTextNotes notes{std::string(rest.substr(0, rest.size() / 2)),
-                                      {std::string(rest.substr(rest.size() / 2))}};
+  const std::size_t third = rest.size() / 3;
+  const velmora::LevelTextNotes notes{std::string(rest.substr(0, third)),
+                                      {std::string(rest.substr(third, third))},
+                                      std::string(rest.substr(2 * third))};
   const std::string written = velmora::FormatLevelText(board, notes);
   Check(velmora::ParseLevelText(written, "written") == board, "write, parse gives the same board");
 }

@@ -12,14 +12,13 @@ namespace {
 
 // Appends `text` as comment lines, one for each of its lines.
 void AppendComment(std::string& out, std::string_view prefix, std::string_view text) {
-  const std::string clean = utf8::Sanitized(text);
-  std::string_view rest = clean;
+  std::string_view rest = text;
   while (true) {
     const std::size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     out += prefix;
-    out += line;
+    out += utf8::Sanitized(line);
     out += '\n';
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 1);
@@ -31,7 +30,9 @@ void AppendComment(std::string& out, std::string_view prefix, std::string_view t
 std::string FormatLevelText(const Board& board, const LevelTextNotes& notes) {
   std::string out;
   if (!notes.title.empty()) AppendComment(out, "; title: ", notes.title);
-  for (const std::string& comment : notes.comments) AppendComment(out, "; ", comment);
+  for (const std::string& comment : notes.comments)
+    AppendComment(out, comment.empty() ? ";" : "; ", comment);
+  if (!notes.hint.empty()) AppendComment(out, "; hint: ", notes.hint);
 
   // Each extra code that the board holds takes the next free character, in ascending order of
   // code, so that the same board always gives the same text.
@@ -58,6 +59,10 @@ std::string FormatLevelText(const Board& board, const LevelTextNotes& notes) {
     out += '\n';
   }
   return out;
+}
+
+std::string FormatLevelText(const LevelText& level) {
+  return FormatLevelText(level.board, level.notes);
 }
 
 }  // namespace velmora

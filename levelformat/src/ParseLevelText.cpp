@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "Invisible.h"
 #include "Utf8.h"
 #include "velmora/LevelLegend.h"
 #include "velmora/LevelText.h"
@@ -34,9 +35,9 @@ std::string Describe(char32_t c) {
   if (c == U'\r') return "a carriage return";
   if (c == byteOrderMark) return "a byte order mark (U+FEFF)";
   char buffer[16];
-  if (IsControl(c)) {
+  if (IsControl(c) || utf8::IsInvisible(c)) {
     std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(c));
-    return std::string("control character ") + buffer;
+    return std::string(IsControl(c) ? "control character " : "invisible character ") + buffer;
   }
   std::string quoted = "'";
   utf8::Append(quoted, c);
@@ -55,7 +56,7 @@ class Parser {
  public:
   explicit Parser(std::string_view source) : source_(source) {}
 
-  Board Parse(std::string_view text) {
+  LevelText Parse(std::string_view text) {
     std::size_t at = 0;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // a byte order mark, as some editors write
     int number = 0;
@@ -77,7 +78,7 @@ class Parser {
            "the text ends after " + std::to_string(rows_) +
                (rows_ == 1 ? " board row" : " board rows") + "; expected 16 rows of 16 cells");
     }
-    return board_;
+    return {board_, notes_};
   }
 
  private:
@@ -106,9 +107,36 @@ class Parser {
     bool blank = true;
     for (const char32_t c : line.chars) blank = blank && IsBlank(c);
     if (blank) return;
-    if (line.chars.front() == U';') return;
+    if (line.chars.front() == U';') return Comment(line);
     if (line.chars.front() == U'=') return Declare(line);
     Row(line);
+  }
+
+  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
+  void Comment(const Line& line) {
+    for (std::size_t i = 0; i < line.chars.size(); ++i) {
+      const char32_t c = line.chars[i];
+      if (!utf8::IsCommentCharacter(c)) {
+        Fail(line.number, static_cast<int>(i) + 1,
+             "found " + Describe(c) +
+                 " in a comment; expected text without control characters (a carriage return "
+                 "may only end a line)");
+      }
+    }
+    std::string text;
+    const std::size_t start = line.chars.size() > 1 && line.chars[1] == U' ' ? 2 : 1;
+    for (std::size_t i = start; i < line.chars.size(); ++i) utf8::Append(text, line.chars[i]);
+    for (const auto& [key, note] :
+         {std::pair<std::string_view, std::string*>{"title:", &notes_.title},
+          std::pair<std::string_view, std::string*>{"hint:", &notes_.hint}}) {
+      if (text.compare(0, key.size(), key) != 0) continue;
+      std::size_t value = key.size();
+      while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
+      if (!note->empty()) *note += '\n';
+      *note += text.substr(value);
+      return;
+    }
+    notes_.comments.push_back(std::move(text));
   }
 
   // "= c CODE": binds the character c to a code from 17 to 255.
@@ -129,6 +157,13 @@ class Parser {
       Fail(line.number, charColumn,
            Describe(c) +
                " cannot stand for a cell; expected a visible character other than ';' and '='");
+    }
+    if (utf8::IsInvisible(c)) {
+      Fail(line.number, charColumn,
+           Describe(c) +
+               " shows no glyph of its own and cannot stand for a cell; expected a visible "
+               "character (no spaces, format characters, lone combining marks or unassigned "
+               "code points)");
     }
     if (const auto fixed = FixedLegendCode(c)) {
       Fail(line.number, charColumn,
@@ -225,6 +260,7 @@ class Parser {
 
   std::string_view source_;
   Board board_;
+  LevelTextNotes notes_;
   int rows_ = 0;
   int lastLength_ = 0;
   std::map<char32_t, Declaration> declared_;
@@ -232,8 +268,12 @@ class Parser {
 
 }  // namespace
 
-Board ParseLevelText(std::string_view text, std::string_view sourceName) {
+LevelText ParseLevelTextWithNotes(std::string_view text, std::string_view sourceName) {
   return Parser(sourceName).Parse(text);
+}
+
+Board ParseLevelText(std::string_view text, std::string_view sourceName) {
+  return ParseLevelTextWithNotes(text, sourceName).board;
 }
 
 }  // namespace velmora

@@ -49,12 +49,17 @@ void Append(std::string& out, char32_t c) {
   }
 }
 
+bool IsCommentCharacter(char32_t c) {
+  const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+  return (c == U'\t' || !control) && c != 0xFEFF;
+}
+
 std::string Sanitized(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const Decoded d = DecodeAt(text, at);
-    Append(out, d.valid ? d.value : U'\uFFFD');
+    Append(out, d.valid && IsCommentCharacter(d.value) ? d.value : U'\uFFFD');
     at += d.length;
   }
   return out;

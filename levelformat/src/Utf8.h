@@ -19,7 +19,12 @@ Decoded DecodeAt(std::string_view text, std::size_t at);
 
 void Append(std::string& out, char32_t c);
 
-// `text` with every invalid byte replaced by U+FFFD, so that it is valid UTF-8.
+// Whether a comment line may hold `c`: anything but control characters (a tab is fine) and the
+// byte order mark.
+bool IsCommentCharacter(char32_t c);
+
+// One line of `text` for a comment: every invalid byte and every character that a comment may
+// not hold replaced by U+FFFD.
 std::string Sanitized(std::string_view text);
 
 }  // namespace velmora::utf8

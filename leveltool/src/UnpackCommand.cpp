@@ -28,7 +28,7 @@ int RunUnpack(const QStringList& arguments) {
 
   const QStringList positional = parser.positionalArguments();
   const Board board = ReadLevel(positional[0]);
-  const std::string text = FormatLevelText(board, {parser.value(title).toStdString(), {}});
+  const std::string text = FormatLevelText(board, {parser.value(title).toStdString(), {}, {}});
   if (positional.size() == 1 || positional[1] == QLatin1String("-")) {
     WriteStandardOutput(text);
   } else {

@@ -60,7 +60,7 @@ TEST(LevelTextRoundTrip, RandomBoards) {
       const bool odd = i % 2 == 0 || anyByte(random) < 8;
       cell = static_cast<TileCode>(odd ? anyByte(random) : namedCode(random));
     }
-    const LevelTextNotes notes{"Board " + std::to_string(i), {"seeded", "random"}};
+    const LevelTextNotes notes{"Board " + std::to_string(i), {"seeded", "random"}, "a hint"};
     ASSERT_EQ(ParseLevelText(FormatLevelText(board, notes)), board) << "board " << i;
   }
 }
@@ -79,7 +79,7 @@ TEST(LevelTextFormat, WritesTitleCommentsDeclarationsThenRows) {
       "= 1 200\n"
       "#@10............\n" +
       Repeat(floorRow, 14) + "...............1\n";
-  EXPECT_EQ(FormatLevelText(board, {"First Steps", {"made by hand"}}), expected);
+  EXPECT_EQ(FormatLevelText(board, {"First Steps", {"made by hand"}, ""}), expected);
 }
 
 TEST(LevelTextFormat, NamedCodesUseTheFixedLegend) {
@@ -92,11 +92,46 @@ TEST(LevelTextFormat, NamedCodesUseTheFixedLegend) {
 
 TEST(LevelTextFormat, NotesThatCouldBreakTheTextStayComments) {
   const Board board = EveryValueBoard();
-  const LevelTextNotes notes{"two\nlines", {"a\r\nb", "", "bad \xFF byte", "= x 20", "####"}};
+  const LevelTextNotes notes{"two\nlines", {"a\r\nb", "", "bad \xFF byte", "= x 20", "####"}, ""};
   const std::string text = FormatLevelText(board, notes);
   EXPECT_EQ(ParseLevelText(text), board);
   EXPECT_NE(text.find("; title: two\n; title: lines\n"), std::string::npos) << text;
   EXPECT_NE(text.find("; bad \xEF\xBF\xBD byte\n"), std::string::npos) << text;
+}
+
+TEST(LevelTextNotes, TitleHintAndCommentsAreReadWhereverTheyStand) {
+  const std::string text = "; title: The Ferry\n; first comment\n;\n" + floorRows +
+                           "; hint: Push the block first.\n;hint:\tThen ride.\n;  title: not one\n";
+  const LevelText level = ParseLevelTextWithNotes(text);
+  EXPECT_EQ(level.board, Board{});
+  EXPECT_EQ(level.notes.title, "The Ferry");
+  EXPECT_EQ(level.notes.hint, "Push the block first.\nThen ride.");
+  EXPECT_EQ(level.notes.comments,
+            (std::vector<std::string>{"first comment", "", " title: not one"}));
+}
+
+TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
+  const std::vector<LevelTextNotes> cases{
+      {},
+      {"Title only", {}, ""},
+      {"", {}, "Hint only"},
+      {"Two\nline title", {"a", "", "  indented", "= x 20", "####"}, "A hint\nof two lines"},
+      {"\u00C9l\u00E9ments", {"UTF-8 \u2192 fine"}, "\u00BFQu\u00E9?"},
+  };
+  for (const LevelTextNotes& notes : cases) {
+    const LevelText level{EveryValueBoard(), notes};
+    const LevelText back = ParseLevelTextWithNotes(FormatLevelText(level));
+    EXPECT_EQ(back.board, level.board);
+    EXPECT_EQ(back.notes, notes) << FormatLevelText(level);
+  }
+}
+
+TEST(LevelTextNotes, ControlCharactersInNotesAreWrittenAsReplacementCharacters) {
+  const LevelTextNotes notes{"a\rb\x1B", {std::string("nul\0", 4)}, "bom\xEF\xBB\xBF"};
+  const LevelText back = ParseLevelTextWithNotes(FormatLevelText(Board{}, notes));
+  EXPECT_EQ(back.notes.title, "a\uFFFDb\uFFFD");
+  EXPECT_EQ(back.notes.comments, std::vector<std::string>{"nul\uFFFD"});
+  EXPECT_EQ(back.notes.hint, "bom\uFFFD");
 }
 
 TEST(LevelLegend, ExtraCharactersAreDistinctAndFreeForDeclarations) {
@@ -152,7 +187,10 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"leading zeros", "= x 0200\n" + firstRow + restRows},
         Accepted{"two characters for one code", "= x 200\n= y 200\n#y..............\n" + restRows},
         Accepted{"unused declaration", "= x 200\n= z 17\n" + firstRow + restRows},
-        Accepted{"non-ASCII character", "= \u00E9 200\n#\u00E9..............\n" + restRows}),
+        Accepted{"non-ASCII character", "= \u00E9 200\n#\u00E9..............\n" + restRows},
+        Accepted{"Greek letter", "= \u03A9 200\n#\u03A9..............\n" + restRows},
+        Accepted{"tab and any visible text in a comment",
+                 "; \ttab \u00E9 \u200B ok\n= x 200\n" + firstRow + restRows}),
     [](const testing::TestParamInfo<Accepted>& test) {
       std::string name;
       for (const char c : std::string(test.param.what))
@@ -257,7 +295,33 @@ INSTANTIATE_TEST_SUITE_P(
         Rejected{"equals sign declared", "= = 200\n" + floorRows, 1, 3,
                  "'=' cannot stand for a cell"},
         Rejected{"control character declared", "= \x7F 200\n" + floorRows, 1, 3,
-                 "U+007F cannot stand for a cell"}),
+                 "U+007F cannot stand for a cell"},
+        Rejected{"carriage return inside a comment", "; a\rb\n" + floorRows, 1, 4,
+                 "found a carriage return in a comment"},
+        Rejected{"NUL in a comment", std::string("; a\0b\n", 7) + floorRows, 1, 4,
+                 "found control character U+0000 in a comment"},
+        Rejected{"escape in a title", "; title: \x1B[31mred\n" + floorRows, 1, 10,
+                 "control character U+001B in a comment"},
+        Rejected{"byte order mark in a comment", "; \xEF\xBB\xBF\n" + floorRows, 1, 3,
+                 "a byte order mark (U+FEFF) in a comment"},
+        Rejected{"zero-width space declared", "= \u200B 200\n" + floorRows, 1, 3,
+                 "invisible character U+200B shows no glyph of its own"},
+        Rejected{"non-breaking space declared", "= \u00A0 200\n" + floorRows, 1, 3,
+                 "U+00A0 shows no glyph"},
+        Rejected{"narrow no-break space declared", "= \u202F 200\n" + floorRows, 1, 3,
+                 "U+202F shows no glyph"},
+        Rejected{"combining mark alone declared", "= \u0301 200\n" + floorRows, 1, 3,
+                 "U+0301 shows no glyph"},
+        Rejected{"word joiner declared", "= \u2060 200\n" + floorRows, 1, 3,
+                 "U+2060 shows no glyph"},
+        Rejected{"line separator declared", "= \u2028 200\n" + floorRows, 1, 3,
+                 "U+2028 shows no glyph"},
+        Rejected{"non-character declared", "= \xEF\xBF\xBE 200\n" + floorRows, 1, 3,
+                 "U+FFFE shows no glyph"},
+        Rejected{"Hangul filler declared", "= \u3164 200\n" + floorRows, 1, 3,
+                 "U+3164 shows no glyph"},
+        Rejected{"unassigned code point declared", "= \xF1\x90\x80\x80 200\n" + floorRows, 1, 3,
+                 "shows no glyph"}),
     [](const testing::TestParamInfo<Rejected>& test) {
       std::string name;
       for (const char c : std::string(test.param.what))

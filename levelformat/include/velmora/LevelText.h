@@ -29,19 +29,38 @@ class LevelTextError : public std::runtime_error {
   std::string problem_;
 };
 
-// What a level text may carry besides the board: a title and free comment lines.
+// What a level text may carry besides the board: its title ("; title: " lines), free comment
+// lines, and a hint for the player ("; hint: " lines). A title or hint of several lines is
+// written as one such comment line per line and read back joined with line feeds.
 struct LevelTextNotes {
   std::string title;
-  std::vector<std::string> comments;
+  std::vector<std::string> comments;  // each without its "; "
+  std::string hint;
+
+  friend bool operator==(const LevelTextNotes&, const LevelTextNotes&) = default;
+};
+
+// A whole level text: the board and its notes.
+struct LevelText {
+  Board board;
+  LevelTextNotes notes;
 };
 
 // Reads a level text. `sourceName` names the text in error messages (usually its file name).
 // Throws LevelTextError for anything that is not a level text.
 Board ParseLevelText(std::string_view text, std::string_view sourceName = "level text");
 
-// Writes a board as a level text that ParseLevelText reads back to the same board: the title
-// and comments as comment lines, then a declaration for each code from 17 to 255 that the board
-// holds, then the 16 rows. Every line ends with a line feed.
+// Reads a level text with its notes: the title, the hint and the other comment lines, in the
+// order they appear, wherever they stand in the text.
+LevelText ParseLevelTextWithNotes(std::string_view text,
+                                  std::string_view sourceName = "level text");
+
+// Writes a board as a level text that ParseLevelTextWithNotes reads back to the same board and
+// notes: the title, the comments and the hint as comment lines, then a declaration for each code
+// from 17 to 255 that the board holds, then the 16 rows. Every line ends with a line feed.
+// Invalid UTF-8 and control characters in the notes, which a level text cannot hold, are
+// written as U+FFFD; a carriage return before a line feed is dropped.
 std::string FormatLevelText(const Board& board, const LevelTextNotes& notes = {});
+std::string FormatLevelText(const LevelText& level);
 
 }  // namespace velmora
