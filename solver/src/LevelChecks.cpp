@@ -1,0 +1,142 @@
+// Checks of a level for what the game does differently from what its picture suggests.
+#include "velmora/LevelChecks.h"
+
+#include <array>
+
+#include "velmora/HeadlessRules.h"
+#include "velmora/TileTable.h"
+
+namespace velmora {
+
+namespace {
+
+std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+
+std::string At(const FindingCell& cell) { return At(cell.x, cell.y); }
+
+std::string Describe(TileCode code) {
+  if (const TileInfo* tile = FindTile(code)) return std::string(tile->name);
+  return "code " + std::to_string(static_cast<int>(code));
+}
+
+// The code whose picture shows a cell: the low four bits (Player for PlayerOnCrumbling).
+TileCode ShownAs(TileCode code) {
+  return code == PlayerOnCrumbling ? Player : static_cast<TileCode>(code & 0x0F);
+}
+
+std::string CellList(const std::vector<FindingCell>& cells) {
+  std::string list;
+  for (const FindingCell& cell : cells) {
+    if (!list.empty()) list += ' ';
+    list += At(cell);
+  }
+  return list;
+}
+
+std::vector<FindingCell> CellsHolding(const Board& level, TileCode code) {
+  std::vector<FindingCell> cells;
+  for (int y = 0; y < boardSize; ++y) {
+    for (int x = 0; x < boardSize; ++x) {
+      if (level(x, y) == code) cells.push_back({x, y});
+    }
+  }
+  return cells;
+}
+
+LevelFinding Make(FindingSeverity severity, FindingKind kind, std::vector<FindingCell> cells,
+                  std::string message) {
+  LevelFinding finding{severity, kind, std::nullopt, std::move(cells), std::move(message)};
+  if (!finding.cells.empty()) finding.cell = finding.cells.front();
+  return finding;
+}
+
+void CheckPlayers(const Board& level, std::vector<LevelFinding>& findings) {
+  HeadlessRules game;
+  StartLevel(game, level);
+  const FindingCell start{game.playerX, game.playerY};
+  const std::vector<FindingCell> players = CellsHolding(level, Player);
+  const TileCode atStart = level(start.x, start.y);
+
+  if (players.empty() && atStart != PlayerOnCrumbling) {
+    findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoPlayer, {},
+                            "no Player: the game starts the figure at (0, 0), which holds " +
+                                Describe(atStart) + ", and moves it from there"));
+  }
+  for (const FindingCell& cell : players) {
+    if (cell == start) continue;
+    findings.push_back(Make(FindingSeverity::Warning, FindingKind::SeveralPlayers, {cell},
+                            "a second Player: the game starts the figure at " + At(start) +
+                                " (the leftmost column's topmost Player); this one is an "
+                                "obstacle like a wall"));
+  }
+  for (const FindingCell& cell : CellsHolding(level, PlayerOnCrumbling)) {
+    if (cell == start) continue;
+    findings.push_back(Make(
+        FindingSeverity::Warning, FindingKind::PlayerOnCrumbling, {cell},
+        "PlayerOnCrumbling is not where the game looks for the figure, which starts at " +
+            At(start) +
+            ": this cell is an obstacle that looks like the player (only at (0, 0) without any "
+            "Player does the figure start on crumbling floor)"));
+  }
+}
+
+void CheckExit(const Board& level, std::vector<LevelFinding>& findings) {
+  if (CellsHolding(level, Exit).empty()) {
+    findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoExit, {},
+                            "no Exit: the level can never be won"));
+  }
+}
+
+void CheckUnnamedCodes(const Board& level, std::vector<LevelFinding>& findings) {
+  for (int code = namedTileCodes; code < 256; ++code) {
+    const auto tile = static_cast<TileCode>(code);
+    const std::vector<FindingCell> cells = CellsHolding(level, tile);
+    if (cells.empty()) continue;
+    findings.push_back(Make(FindingSeverity::Warning, FindingKind::UnnamedCode, cells,
+                            "code " + std::to_string(code) +
+                                " is inert: it stops the player and blocks, and it is shown as " +
+                                Describe(ShownAs(tile)) + "; at " + CellList(cells)));
+  }
+}
+
+void CheckLookAlikes(const Board& level, std::vector<LevelFinding>& findings) {
+  const struct {
+    TileCode code;
+    const char* what;
+  } lookAlikes[] = {
+      {InvisibleWall, "look like floor and stop the player for ever"},
+      {HiddenWall, "look like floor until bumped, then turn into walls"},
+      {GhostBlock, "look like sealing blocks, but the player walks through them"},
+  };
+  for (const auto& lookAlike : lookAlikes) {
+    const std::vector<FindingCell> cells = CellsHolding(level, lookAlike.code);
+    if (cells.empty()) continue;
+    const std::string count = std::to_string(cells.size()) + " " + Describe(lookAlike.code);
+    findings.push_back(Make(FindingSeverity::Note, FindingKind::LookAlike, cells,
+                            count + (cells.size() == 1 ? " tile " : " tiles ") + lookAlike.what +
+                                ": " + CellList(cells)));
+  }
+}
+
+}  // namespace
+
+std::vector<LevelFinding> CheckLevel(const Board& level) {
+  std::vector<LevelFinding> findings;
+  CheckPlayers(level, findings);
+  CheckExit(level, findings);
+  CheckUnnamedCodes(level, findings);
+  CheckLookAlikes(level, findings);
+  return findings;
+}
+
+std::string FormatFinding(std::string_view source, const LevelFinding& finding) {
+  std::string line(source);
+  if (finding.cell) {
+    line += ':' + std::to_string(finding.cell->x) + ',' + std::to_string(finding.cell->y);
+  }
+  line += finding.severity == FindingSeverity::Warning ? ": warning: " : ": note: ";
+  line += finding.message;
+  return line;
+}
+
+}  // namespace velmora

@@ -1,0 +1,118 @@
+// Tests of CheckLevel: each finding on a small board, where it points and what it says.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/AsciiBoard.h"
+#include "velmora/LevelChecks.h"
+
+namespace velmora {
+namespace {
+
+using test::AsciiBoard;
+
+struct Expected {
+  FindingKind kind;
+  FindingSeverity severity;
+  std::vector<FindingCell> cells;
+  const char* words;  // a part of the message
+};
+
+struct CheckCase {
+  const char* what;
+  Board level;
+  std::vector<Expected> findings;
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.what; }
+
+class LevelChecks : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(LevelChecks, FindsWhatTheGameDoesDifferently) {
+  const CheckCase& c = GetParam();
+  const std::vector<LevelFinding> findings = CheckLevel(c.level);
+  ASSERT_EQ(findings.size(), c.findings.size());
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const LevelFinding& got = findings[i];
+    const Expected& want = c.findings[i];
+    EXPECT_EQ(got.kind, want.kind) << got.message;
+    EXPECT_EQ(got.severity, want.severity) << got.message;
+    EXPECT_EQ(got.cells, want.cells) << got.message;
+    EXPECT_EQ(got.cell.has_value(), !want.cells.empty());
+    if (got.cell) {
+      EXPECT_EQ(*got.cell, want.cells.front());
+    }
+    EXPECT_NE(got.message.find(want.words), std::string::npos) << got.message;
+  }
+}
+
+constexpr auto W = FindingSeverity::Warning;
+constexpr auto N = FindingSeverity::Note;
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, LevelChecks,
+    testing::Values(
+        CheckCase{"clean", AsciiBoard({"@..E"}), {}},
+        CheckCase{
+            "no player",
+            AsciiBoard({"#..E"}),
+            {{FindingKind::NoPlayer, W, {}, "starts the figure at (0, 0), which holds Wall"}}},
+        CheckCase{"two players: the leftmost column's is taken",
+                  AsciiBoard({"..@", "@.E"}),
+                  {{FindingKind::SeveralPlayers, W, {{2, 0}}, "starts the figure at (0, 1)"}}},
+        CheckCase{"two players in one column: the topmost is taken",
+                  AsciiBoard({"...E", ".@", ".@"}),
+                  {{FindingKind::SeveralPlayers, W, {{1, 2}}, "obstacle like a wall"}}},
+        CheckCase{"player on crumbling floor at (0, 0) without a Player is found",
+                  AsciiBoard({"&..E"}),
+                  {}},
+        CheckCase{
+            "player on crumbling floor elsewhere is not found",
+            AsciiBoard({"...E", "..&"}),
+            {{FindingKind::NoPlayer, W, {}, "which holds Floor"},
+             {FindingKind::PlayerOnCrumbling, W, {{2, 1}}, "figure, which starts at (0, 0)"}}},
+        CheckCase{"player on crumbling floor at (0, 0) beside a Player",
+                  AsciiBoard({"&..E", "...@"}),
+                  {{FindingKind::PlayerOnCrumbling, W, {{0, 0}}, "starts at (3, 1)"}}},
+        CheckCase{"no exit",
+                  AsciiBoard({"@.."}),
+                  {{FindingKind::NoExit, W, {}, "no Exit: the level can never be won"}}},
+        CheckCase{"unnamed codes, one finding per code",
+                  AsciiBoard({"@.xE", "y..x"}, {{'x', TileCode{200}}, {'y', TileCode{19}}}),
+                  {{FindingKind::UnnamedCode, W, {{0, 1}}, "code 19 is inert"},
+                   {FindingKind::UnnamedCode,
+                    W,
+                    {{2, 0}, {3, 1}},
+                    "code 200 is inert: it stops the player and blocks, and it is shown as "
+                    "ArrowUp; at (2, 0) (3, 1)"}}},
+        CheckCase{"code 32 looks like floor",
+                  AsciiBoard({"@x.E"}, {{'x', TileCode{32}}}),
+                  {{FindingKind::UnnamedCode, W, {{1, 0}}, "shown as Floor"}}},
+        CheckCase{
+            "look-alike tiles are notes with their cells",
+            AsciiBoard({"@IHE", "G.I.", "S"}),
+            {{FindingKind::LookAlike, N, {{1, 0}, {2, 1}}, "2 InvisibleWall tiles look like floor"},
+             {FindingKind::LookAlike, N, {{2, 0}}, "1 HiddenWall tile look"},
+             {FindingKind::LookAlike, N, {{0, 1}}, "look like sealing blocks"}}}),
+    [](const testing::TestParamInfo<CheckCase>& test) {
+      std::string name;
+      for (const char c : std::string(test.param.what)) {
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      }
+      return name;
+    });
+
+TEST(LevelChecksFormat, LinesNameTheSourceAndTheCellLikeACompiler) {
+  const std::vector<LevelFinding> findings = CheckLevel(AsciiBoard({"..@", "@..", "I"}));
+  ASSERT_EQ(findings.size(), 3u);
+  EXPECT_EQ(FormatFinding("x.lvl", findings[0]).rfind("x.lvl:2,0: warning: a second Player", 0),
+            0u);
+  EXPECT_EQ(FormatFinding("x.lvl", findings[1]),
+            "x.lvl: warning: no Exit: the level can never be won");
+  EXPECT_EQ(FormatFinding("x.lvl", findings[2]).rfind("x.lvl:0,2: note: 1 InvisibleWall tile", 0),
+            0u);
+}
+
+}  // namespace
+}  // namespace velmora
