@@ -9,6 +9,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "velmora/TileChanges.h"
+
 namespace velmora::detail {
 
 namespace {
@@ -18,46 +20,6 @@ constexpr int markBits = 2;
 constexpr std::uint64_t markPlayer = 1;
 constexpr std::uint64_t markCrumbling = 2;
 constexpr int wideWords = cellCount / 8 + 1;
-
-using CodeSet = std::bitset<256>;
-
-// The codes that a cell holding `code` may come to hold in one rule step. Everything the rules
-// write is listed: the player enters Floor, GhostBlock and CrumblingFloor and leaves Floor or
-// Wall behind; a block enters Floor and sinks into Water or locks into a Socket; a bump turns a
-// SealingBlock or HiddenWall into Wall. Walls, exits, arrows, invisible walls and codes 17 to 255
-// are never written, except at the position the player starts from, handled by the caller.
-CodeSet NextCodes(TileCode code) {
-  CodeSet next;
-  switch (code) {
-    case Floor: next.set(Player).set(Block); break;
-    case Player: next.set(Floor); break;
-    case Block: next.set(Floor); break;
-    case Water: next.set(Floor); break;
-    case GhostBlock: next.set(Player); break;
-    case CrumblingFloor: next.set(PlayerOnCrumbling); break;
-    case PlayerOnCrumbling: next.set(Wall); break;
-    case SealingBlock:
-    case HiddenWall:
-    case Socket: next.set(Wall); break;
-    default: break;
-  }
-  return next;
-}
-
-CodeSet Closure(CodeSet codes) {
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (int code = 0; code < 256; ++code) {
-      if (!codes.test(static_cast<std::size_t>(code))) continue;
-      const CodeSet more = codes | NextCodes(static_cast<TileCode>(code));
-      if (more != codes) {
-        codes = more;
-        grew = true;
-      }
-    }
-  }
-  return codes;
-}
 
 std::size_t CellIndex(Position position) { return Board::Index(position.x, position.y); }
 
@@ -113,7 +75,7 @@ StateCodec::StateCodec(const Board& level, Position start, bool wide)
     // A key step from the start position writes Floor there whatever the cell held, so the
     // position a level without a player starts from may become anything that Floor may.
     if (cell == startCell) seed.set(Floor);
-    CodeSet codes = Closure(seed);
+    CodeSet codes = ReachableCodes(seed);
     if (codes.count() == 1 && cell != startCell) continue;  // never changes
     // The player's own code at the position is kept in the mark, not in the cell.
     codes.reset(Player).reset(PlayerOnCrumbling);
