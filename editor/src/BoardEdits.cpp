@@ -1,0 +1,72 @@
+// The drawing operations of the editor on a board: strokes, rectangles, flood fill, a new room.
+#include "BoardEdits.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora::editor {
+
+std::vector<Cell> LineCells(Cell from, Cell to) {
+  // Bresenham's line: one cell per step along the longer axis.
+  std::vector<Cell> cells;
+  const int dx = std::abs(to.x - from.x);
+  const int dy = -std::abs(to.y - from.y);
+  const int sx = from.x < to.x ? 1 : -1;
+  const int sy = from.y < to.y ? 1 : -1;
+  int error = dx + dy;
+  Cell at = from;
+  for (;;) {
+    cells.push_back(at);
+    if (at == to) break;
+    const int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      at.x += sx;
+    }
+    if (twice <= dx) {
+      error += dx;
+      at.y += sy;
+    }
+  }
+  return cells;
+}
+
+void FillRectangle(Board& board, Cell a, Cell b, TileCode code) {
+  const int left = std::clamp(std::min(a.x, b.x), 0, boardSize - 1);
+  const int right = std::clamp(std::max(a.x, b.x), 0, boardSize - 1);
+  const int top = std::clamp(std::min(a.y, b.y), 0, boardSize - 1);
+  const int bottom = std::clamp(std::max(a.y, b.y), 0, boardSize - 1);
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) board(x, y) = code;
+  }
+}
+
+void FloodFill(Board& board, Cell start, TileCode code) {
+  if (!OnBoard(start.x, start.y)) return;
+  const TileCode old = board(start.x, start.y);
+  if (old == code) return;
+  std::vector<Cell> pending{start};
+  board(start.x, start.y) = code;
+  while (!pending.empty()) {
+    const Cell at = pending.back();
+    pending.pop_back();
+    for (const Cell step : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      const Cell next{at.x + step.x, at.y + step.y};
+      if (OnBoard(next.x, next.y) && board(next.x, next.y) == old) {
+        board(next.x, next.y) = code;
+        pending.push_back(next);
+      }
+    }
+  }
+}
+
+Board NewLevelBoard() {
+  Board board;
+  FillRectangle(board, {0, 0}, {boardSize - 1, boardSize - 1}, Wall);
+  FillRectangle(board, {1, 1}, {boardSize - 2, boardSize - 2}, Floor);
+  board(2, boardSize / 2) = Player;
+  board(boardSize - 3, boardSize / 2) = Exit;
+  return board;
+}
+
+}  // namespace velmora::editor

@@ -1,0 +1,32 @@
+// The drawing operations of the editor on a board: strokes, rectangles, flood fill, a new room.
+#pragma once
+
+#include <vector>
+
+#include "velmora/Board.h"
+
+namespace velmora::editor {
+
+struct Cell {
+  int x = 0;
+  int y = 0;
+  friend constexpr bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The cells of a straight line from `from` to `to`, both included, with no gaps between
+// neighbours, so that a fast drag that skips cells between two mouse events still paints a
+// continuous stroke.
+std::vector<Cell> LineCells(Cell from, Cell to);
+
+// Sets every cell of the rectangle spanned by the corners `a` and `b` (in any order) to `code`.
+void FillRectangle(Board& board, Cell a, Cell b, TileCode code);
+
+// Sets the cell `start` and every cell joined to it through sides by cells of the same code to
+// `code`.
+void FloodFill(Board& board, Cell start, TileCode code);
+
+// The board of a new level: a room walled all round, the player on the left and the exit on
+// the right of its middle row.
+Board NewLevelBoard();
+
+}  // namespace velmora::editor

@@ -1,0 +1,15 @@
+// Application-wide settings of the editor: its names, its icon and how it scales on dense screens.
+#pragma once
+
+class QApplication;
+
+namespace velmora::editor {
+
+// Must run before the QApplication is made: whole device pixel ratios only, so that the board's
+// enlarged sheet pixels stay square.
+void PrepareEditorApplication();
+
+// The names the settings and the desktop know the editor by, and the game's icon.
+void SetUpEditorApplication(QApplication& app);
+
+}  // namespace velmora::editor

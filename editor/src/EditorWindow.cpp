@@ -1,0 +1,397 @@
+// The editor's main window: menus, tool bar, status bar, the board, the palette, the live
+// verdict, play-test and the solution viewer. This file builds the window and keeps its title,
+// actions and status up to date; the files, tools and modes have files of their own.
+#include "EditorWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScrollArea>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "velmora/TileSheet.h"
+#include "velmora/TileTable.h"
+
+namespace velmora::editor {
+
+namespace {
+
+constexpr int maxRecentFiles = 8;
+const QString recentFilesKey = QStringLiteral("recentFiles");
+
+QString FromView(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowIcon(WindowIcon());
+  view_ = new BoardView;
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(view_);
+  scroll->setWidgetResizable(true);
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->setAlignment(Qt::AlignCenter);
+  setCentralWidget(scroll);
+  view_->installEventFilter(this);
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBars();
+  CreateDocks();
+  CreateStatusBar();
+
+  connect(&document_, &LevelDocument::boardChanged, this, &EditorWindow::OnBoardChanged);
+  connect(&document_.undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::UpdateTitle);
+  connect(&document_.undoStack(), &QUndoStack::indexChanged, this, &EditorWindow::UpdateActions);
+  connect(&verdict_, &VerdictSearch::verdictChanged, this, &EditorWindow::OnVerdictChanged);
+  connect(view_, &BoardView::cellPressed, this, &EditorWindow::OnCellPressed);
+  connect(view_, &BoardView::cellDragged, this, &EditorWindow::OnCellDragged);
+  connect(view_, &BoardView::released, this, &EditorWindow::OnReleased);
+  connect(view_, &BoardView::hovered, this, &EditorWindow::OnHovered);
+  connect(view_, &BoardView::scaleChanged, this, &EditorWindow::UpdateZoomStatus);
+  connect(&solutionTimer_, &QTimer::timeout, this, [this] {
+    if (solutionStep_ + 1 >= solution_.boards.size()) PlaySolution(false);
+    else StepSolution(1);
+  });
+  SetSolutionSpeed(4);
+
+  resize(900, 720);
+  NewLevel();
+  view_->setFocus();
+}
+
+EditorWindow::~EditorWindow() {
+  // The search may still run; it must not report to a window that is half torn down.
+  disconnect(&verdict_, nullptr, this, nullptr);
+}
+
+void EditorWindow::CreateActions() {
+  const auto make = [this](const QString& text, const QKeySequence& key, auto slot) {
+    auto* action = new QAction(text, this);
+    action->setShortcut(key);
+    connect(action, &QAction::triggered, this, slot);
+    return action;
+  };
+  newAction_ = make(tr("&New"), QKeySequence::New, &EditorWindow::AskForNew);
+  openAction_ = make(tr("&Open…"), QKeySequence::Open, &EditorWindow::AskToOpen);
+  saveAction_ = make(tr("&Save"), QKeySequence::Save, [this] { Save(); });
+  saveAsAction_ = make(tr("Save &As…"), QKeySequence::SaveAs, [this] { SaveAs(); });
+  exportPngAction_ = make(tr("Export &PNG…"), QKeySequence(), &EditorWindow::AskToExportPng);
+  quitAction_ = make(tr("&Quit"), QKeySequence::Quit, &QWidget::close);
+  undoAction_ = make(tr("&Undo"), QKeySequence::Undo, &EditorWindow::Undo);
+  redoAction_ = make(tr("&Redo"), QKeySequence::Redo, &EditorWindow::Redo);
+  otherCodeAction_ = make(tr("Other &Code…"), QKeySequence(tr("Ctrl+K")),
+                          [this] { palette_->AskForOtherCode(); });
+
+  toolGroup_ = new QActionGroup(this);
+  const struct {
+    Tool tool;
+    QString text;
+    QString key;
+  } tools[] = {{Tool::Brush, tr("&Brush"), QStringLiteral("B")},
+               {Tool::Rectangle, tr("&Rectangle"), QStringLiteral("R")},
+               {Tool::Fill, tr("&Flood Fill"), QStringLiteral("F")},
+               {Tool::Pick, tr("&Pick Tile"), QStringLiteral("K")}};
+  for (const auto& entry : tools) {
+    auto* action = new QAction(entry.text, this);
+    action->setShortcut(QKeySequence(entry.key));
+    action->setCheckable(true);
+    action->setToolTip(entry.text.mid(0).remove(QLatin1Char('&')) +
+                       QStringLiteral(" (%1)").arg(entry.key));
+    toolGroup_->addAction(action);
+    const Tool tool = entry.tool;
+    connect(action, &QAction::triggered, this, [this, tool] { SetTool(tool); });
+    toolActions_[static_cast<int>(tool)] = action;
+  }
+  toolActions_[0]->setChecked(true);
+
+  zoomInAction_ = make(tr("Zoom &In"), QKeySequence::ZoomIn,
+                       [this] { view_->SetZoom(std::min(view_->scale() + 1, BoardView::maxZoom)); });
+  zoomOutAction_ = make(tr("Zoom &Out"), QKeySequence::ZoomOut,
+                        [this] { view_->SetZoom(std::max(view_->scale() - 1, BoardView::minZoom)); });
+  fitAction_ = make(tr("&Fit to Window"), QKeySequence(tr("Ctrl+0")),
+                    [this] { view_->SetZoom(0); });
+  gridAction_ = make(tr("Show &Grid"), QKeySequence(tr("Ctrl+G")),
+                     [this](bool on) { view_->SetGridShown(on); });
+  gridAction_->setCheckable(true);
+  hiddenAction_ = make(tr("Show &Hidden"), QKeySequence(tr("Ctrl+H")),
+                       [this](bool on) { view_->SetHiddenShown(on); });
+  hiddenAction_->setCheckable(true);
+  hiddenAction_->setChecked(true);
+  hiddenAction_->setToolTip(tr("Mark cells that look like another tile in the game"));
+
+  playAction_ = make(tr("&Play-Test"), QKeySequence(Qt::Key_F5), &EditorWindow::EnterPlayMode);
+  solutionAction_ =
+      make(tr("Show &Solution"), QKeySequence(Qt::Key_F6), &EditorWindow::EnterSolutionMode);
+  leaveAction_ = make(tr("&Back to Editing"), QKeySequence(Qt::Key_Escape), &EditorWindow::LeaveMode);
+  previousStepAction_ = make(tr("P&revious Step"), QKeySequence(), [this] { StepSolution(-1); });
+  nextStepAction_ = make(tr("&Next Step"), QKeySequence(), [this] { StepSolution(1); });
+  playStepsAction_ = make(tr("Pla&y Steps"), QKeySequence(), [this](bool on) { PlaySolution(on); });
+  playStepsAction_->setCheckable(true);
+  previousStepAction_->setToolTip(tr("Previous step (Left)"));
+  nextStepAction_->setToolTip(tr("Next step (Right)"));
+  playStepsAction_->setToolTip(tr("Play the steps (Space)"));
+}
+
+void EditorWindow::CreateMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(newAction_);
+  file->addAction(openAction_);
+  recentMenu_ = file->addMenu(tr("Open &Recent"));
+  file->addSeparator();
+  file->addAction(saveAction_);
+  file->addAction(saveAsAction_);
+  file->addAction(exportPngAction_);
+  file->addSeparator();
+  file->addAction(quitAction_);
+  UpdateRecentMenu();
+
+  QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+  edit->addAction(undoAction_);
+  edit->addAction(redoAction_);
+  edit->addSeparator();
+  for (QAction* action : toolActions_) edit->addAction(action);
+  edit->addSeparator();
+  edit->addAction(otherCodeAction_);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  view->addAction(zoomInAction_);
+  view->addAction(zoomOutAction_);
+  view->addAction(fitAction_);
+  QMenu* zoom = view->addMenu(tr("&Zoom"));
+  for (int factor = BoardView::minZoom; factor <= BoardView::maxZoom; ++factor) {
+    zoom->addAction(QStringLiteral("%1×").arg(factor), this,
+                    [this, factor] { view_->SetZoom(factor); });
+  }
+  view->addSeparator();
+  view->addAction(gridAction_);
+  view->addAction(hiddenAction_);
+
+  QMenu* level = menuBar()->addMenu(tr("&Level"));
+  level->addAction(playAction_);
+  level->addAction(solutionAction_);
+  level->addAction(leaveAction_);
+  level->addSeparator();
+  level->addAction(previousStepAction_);
+  level->addAction(nextStepAction_);
+  level->addAction(playStepsAction_);
+
+  QMenu* help = menuBar()->addMenu(tr("&Help"));
+  help->addAction(tr("&About Velmora Editor"), this, [this] {
+    QMessageBox::about(this, tr("About Velmora Editor"),
+                       tr("<p><b>Velmora Editor</b></p><p>Draws Velmora levels, tells while you "
+                          "draw whether they can be solved and in how few key presses, shows the "
+                          "solution, and lets you play-test on the game's own rules.</p>"));
+  });
+}
+
+void EditorWindow::CreateToolBars() {
+  QToolBar* main = addToolBar(tr("Main"));
+  main->setObjectName(QStringLiteral("mainToolBar"));
+  main->setFocusPolicy(Qt::NoFocus);
+  main->addAction(newAction_);
+  main->addAction(openAction_);
+  main->addAction(saveAction_);
+  main->addSeparator();
+  main->addAction(undoAction_);
+  main->addAction(redoAction_);
+  main->addSeparator();
+  for (QAction* action : toolActions_) main->addAction(action);
+  main->addSeparator();
+  main->addAction(gridAction_);
+  main->addAction(hiddenAction_);
+  main->addAction(zoomOutAction_);
+  main->addAction(zoomInAction_);
+  main->addAction(fitAction_);
+  main->addSeparator();
+  main->addAction(playAction_);
+  main->addAction(solutionAction_);
+
+  solutionBar_ = addToolBar(tr("Solution"));
+  solutionBar_->setObjectName(QStringLiteral("solutionToolBar"));
+  solutionBar_->addAction(previousStepAction_);
+  solutionBar_->addAction(playStepsAction_);
+  solutionBar_->addAction(nextStepAction_);
+  speedBox_ = new QComboBox;
+  speedBox_->setFocusPolicy(Qt::NoFocus);
+  for (const int speed : {1, 2, 4, 8, 16}) {
+    speedBox_->addItem(tr("%1 steps/s").arg(speed), speed);
+  }
+  connect(speedBox_, &QComboBox::activated, this,
+          [this](int index) { SetSolutionSpeed(speedBox_->itemData(index).toInt()); });
+  solutionBar_->addWidget(speedBox_);
+  solutionBar_->addAction(leaveAction_);
+  solutionBar_->hide();
+}
+
+void EditorWindow::CreateDocks() {
+  palette_ = new TilePalette;
+  auto* paletteDock = new QDockWidget(tr("Tiles"), this);
+  paletteDock->setObjectName(QStringLiteral("paletteDock"));
+  paletteDock->setWidget(palette_);
+  paletteDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
+}
+
+void EditorWindow::CreateStatusBar() {
+  hoverLabel_ = new QLabel;
+  modeLabel_ = new QLabel;
+  verdictLabel_ = new QLabel;
+  zoomLabel_ = new QLabel;
+  verdictLabel_->setObjectName(QStringLiteral("verdict"));
+  statusBar()->addWidget(hoverLabel_, 1);
+  statusBar()->addPermanentWidget(modeLabel_);
+  statusBar()->addPermanentWidget(verdictLabel_);
+  statusBar()->addPermanentWidget(zoomLabel_);
+  UpdateZoomStatus();
+}
+
+const Board& EditorWindow::ShownBoard() const { return view_->board(); }
+
+void EditorWindow::OnBoardChanged() {
+  if (mode_ == Mode::Edit) view_->SetBoard(document_.board());
+  verdict_.Start(document_.board());
+  OnHovered(hover_);
+  UpdateActions();
+}
+
+void EditorWindow::OnVerdictChanged(const Verdict& verdict) {
+  verdictLabel_->setText(VerdictText(verdict));
+  UpdateActions();
+}
+
+void EditorWindow::OnHovered(std::optional<Cell> cell) {
+  hover_ = cell;
+  if (!cell) {
+    hoverLabel_->clear();
+    return;
+  }
+  const TileCode code = ShownBoard()(cell->x, cell->y);
+  QString text = QStringLiteral("(%1, %2)  code %3  %4")
+                     .arg(cell->x)
+                     .arg(cell->y)
+                     .arg(static_cast<int>(code))
+                     .arg(QString::fromStdString(TileName(code)));
+  if (const TileInfo* tile = FindTile(code)) text += QStringLiteral(": ") + FromView(tile->description);
+  else text += QStringLiteral(": inert, looks like ") + QString::fromStdString(TileName(TileCode(code % 16)));
+  hoverLabel_->setText(text);
+}
+
+void EditorWindow::UpdateTitle() {
+  const QString name = document_.fileName().isEmpty() ? tr("Untitled")
+                                                      : QFileInfo(document_.fileName()).fileName();
+  setWindowTitle(name + QStringLiteral("[*] — Velmora Editor"));
+  setWindowModified(document_.modified());
+}
+
+void EditorWindow::UpdateActions() {
+  const bool editing = mode_ == Mode::Edit;
+  const bool solving = mode_ == Mode::Solution;
+  for (QAction* action : toolActions_) action->setEnabled(editing);
+  otherCodeAction_->setEnabled(editing);
+  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_}) {
+    action->setEnabled(editing);
+  }
+  recentMenu_->setEnabled(editing);
+  if (mode_ == Mode::Play) {
+    undoAction_->setEnabled(play_ && play_->canUndo());
+    redoAction_->setEnabled(false);
+  } else {
+    undoAction_->setEnabled(editing && document_.undoStack().canUndo());
+    redoAction_->setEnabled(editing && document_.undoStack().canRedo());
+  }
+  undoAction_->setText(mode_ == Mode::Play ? tr("&Undo Move") : tr("&Undo"));
+  playAction_->setEnabled(editing);
+  solutionAction_->setEnabled(editing && verdict_.current().state == Verdict::State::Solved);
+  leaveAction_->setEnabled(!editing);
+  previousStepAction_->setEnabled(solving && solutionStep_ > 0);
+  nextStepAction_->setEnabled(solving && solutionStep_ + 1 < solution_.boards.size());
+  playStepsAction_->setEnabled(solving);
+}
+
+void EditorWindow::UpdateZoomStatus() {
+  zoomLabel_->setText(view_->zoom() == 0 ? tr("Fit (%1×)").arg(view_->scale())
+                                         : tr("%1×").arg(view_->zoom()));
+}
+
+QStringList EditorWindow::recentFiles() const {
+  return QSettings().value(recentFilesKey).toStringList();
+}
+
+void EditorWindow::AddRecentFile(const QString& fileName) {
+  QStringList files = recentFiles();
+  const QString path = QFileInfo(fileName).absoluteFilePath();
+  files.removeAll(path);
+  files.prepend(path);
+  while (files.size() > maxRecentFiles) files.removeLast();
+  QSettings().setValue(recentFilesKey, files);
+  UpdateRecentMenu();
+}
+
+void EditorWindow::UpdateRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = recentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    const QString file = files[i];
+    recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()),
+                           this, [this, file] {
+                             if (KeepOrDiscardChanges()) OpenFile(file);
+                           });
+  }
+  if (files.isEmpty()) recentMenu_->addAction(tr("(none)"))->setEnabled(false);
+}
+
+void EditorWindow::ShowError(const QString& title, const QString& message) {
+  QMessageBox::critical(this, title, message);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (mode_ != Mode::Edit) LeaveMode();
+  if (KeepOrDiscardChanges()) {
+    verdict_.Stop();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != view_) return QMainWindow::eventFilter(watched, event);
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+    return QMainWindow::eventFilter(watched, event);
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  bool handled = false;
+  // Shortcut overrides only ask whether the key is taken: the answer is the same as for the
+  // key press, but nothing is done yet.
+  if (event->type() == QEvent::ShortcutOverride) {
+    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier ||
+                       key->modifiers() == Qt::KeypadModifier;
+    if (mode_ == Mode::Play) {
+      handled = plain && key->key() != Qt::Key_Escape;
+    } else if (mode_ == Mode::Solution) {
+      handled = plain && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                          key->key() == Qt::Key_Space || key->key() == Qt::Key_Home ||
+                          key->key() == Qt::Key_End);
+    }
+    if (handled) key->accept();
+    return handled;
+  }
+  switch (mode_) {
+    case Mode::Edit: handled = HandleEditKey(key); break;
+    case Mode::Play: handled = HandlePlayKey(key); break;
+    case Mode::Solution: handled = HandleSolutionKey(key); break;
+  }
+  return handled || QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace velmora::editor

@@ -1,0 +1,161 @@
+// The editor's main window: menus, tool bar, status bar, the board, the palette, the live
+// verdict, play-test and the solution viewer.
+#pragma once
+
+#include <QActionGroup>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+#include "BoardView.h"
+#include "LevelDocument.h"
+#include "PlaySession.h"
+#include "SolutionSteps.h"
+#include "TilePalette.h"
+#include "VerdictSearch.h"
+
+class QComboBox;
+class QMenu;
+class QToolBar;
+
+namespace velmora::editor {
+
+class EditorWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  enum class Tool { Brush, Rectangle, Fill, Pick };
+  enum class Mode { Edit, Play, Solution };
+
+  explicit EditorWindow(QWidget* parent = nullptr);
+  ~EditorWindow() override;
+
+  // Files. Each shows a message naming the file and the problem when it fails, and then leaves
+  // the editor as it was. OpenFile and NewLevel do not ask about unsaved changes; the menu
+  // commands do, through KeepOrDiscardChanges.
+  bool OpenFile(const QString& fileName);
+  void NewLevel();
+  bool Save();
+  bool SaveAs();
+  bool SaveTo(const QString& fileName);
+  bool ExportPng(const QString& fileName);
+  // Asks what to do with unsaved changes, if there are any: true when the caller may go on (the
+  // changes were saved or discarded, or there were none).
+  bool KeepOrDiscardChanges();
+
+  void SetTool(Tool tool);
+  Tool tool() const { return tool_; }
+
+  void EnterPlayMode();
+  void EnterSolutionMode();
+  void LeaveMode();
+  Mode mode() const { return mode_; }
+  void StepSolution(int delta);
+  void PlaySolution(bool play);
+  // Steps of the solution per second when it plays.
+  void SetSolutionSpeed(int stepsPerSecond);
+
+  LevelDocument& document() { return document_; }
+  VerdictSearch& verdictSearch() { return verdict_; }
+  BoardView& boardView() { return *view_; }
+  TilePalette& tilePalette() { return *palette_; }
+  const PlaySession* playSession() const { return play_.get(); }
+  std::size_t solutionStep() const { return solutionStep_; }
+  const SolutionSteps& solutionSteps() const { return solution_; }
+  bool solutionPlaying() const { return solutionTimer_.isActive(); }
+  QString verdictText() const { return verdictLabel_->text(); }
+  QString hoverText() const { return hoverLabel_->text(); }
+  QString modeText() const { return modeLabel_->text(); }
+  QStringList recentFiles() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBars();
+  void CreateDocks();
+  void CreateStatusBar();
+
+  // Menu commands that ask first.
+  void AskToOpen();
+  void AskForNew();
+  void AskToExportPng();
+  void Undo();
+  void Redo();
+
+  void OnBoardChanged();
+  void OnVerdictChanged(const Verdict& verdict);
+  void OnCellPressed(Cell cell, Qt::MouseButton button);
+  void OnCellDragged(Cell cell);
+  void OnReleased();
+  void OnHovered(std::optional<Cell> cell);
+  bool HandleEditKey(QKeyEvent* event);
+  bool HandlePlayKey(QKeyEvent* event);
+  bool HandleSolutionKey(QKeyEvent* event);
+
+  void ShowError(const QString& title, const QString& message);
+  void UpdateTitle();
+  void UpdateActions();
+  void UpdatePlayStatus();
+  void UpdateSolutionView();
+  void UpdateZoomStatus();
+  void AddRecentFile(const QString& fileName);
+  void UpdateRecentMenu();
+  const Board& ShownBoard() const;
+
+  LevelDocument document_;
+  VerdictSearch verdict_;
+  BoardView* view_ = nullptr;
+  TilePalette* palette_ = nullptr;
+  QLabel* hoverLabel_ = nullptr;
+  QLabel* modeLabel_ = nullptr;
+  QLabel* verdictLabel_ = nullptr;
+  QLabel* zoomLabel_ = nullptr;
+  QMenu* recentMenu_ = nullptr;
+  QToolBar* solutionBar_ = nullptr;
+  QComboBox* speedBox_ = nullptr;
+
+  QAction* newAction_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* saveAsAction_ = nullptr;
+  QAction* exportPngAction_ = nullptr;
+  QAction* quitAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
+  QAction* redoAction_ = nullptr;
+  QAction* otherCodeAction_ = nullptr;
+  QActionGroup* toolGroup_ = nullptr;
+  QAction* toolActions_[4] = {};
+  QAction* zoomInAction_ = nullptr;
+  QAction* zoomOutAction_ = nullptr;
+  QAction* fitAction_ = nullptr;
+  QAction* gridAction_ = nullptr;
+  QAction* hiddenAction_ = nullptr;
+  QAction* playAction_ = nullptr;
+  QAction* solutionAction_ = nullptr;
+  QAction* leaveAction_ = nullptr;
+  QAction* previousStepAction_ = nullptr;
+  QAction* nextStepAction_ = nullptr;
+  QAction* playStepsAction_ = nullptr;
+
+  Tool tool_ = Tool::Brush;
+  Tool toolBeforePick_ = Tool::Brush;
+  Mode mode_ = Mode::Edit;
+  TileCode strokeCode_ = Floor;
+  std::optional<Cell> rectangleStart_;
+  std::optional<Cell> rectangleEnd_;
+  TileCode rectangleCode_ = Floor;
+  std::optional<Cell> hover_;
+  std::unique_ptr<PlaySession> play_;
+  SolutionSteps solution_;
+  std::size_t solutionStep_ = 0;
+  QTimer solutionTimer_;
+};
+
+}  // namespace velmora::editor

@@ -1,0 +1,144 @@
+// The editor window's file commands: new, open, save, save as, export, and the guards that keep
+// unsaved changes and other people's changes on disk from being lost.
+#include <QBuffer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "EditorWindow.h"
+#include "velmora/TileSheet.h"
+
+namespace velmora::editor {
+
+namespace {
+
+const QString levelFilters = QStringLiteral(
+    "Levels (*.lvl *.vlv *.txt);;Level files, 256 bytes (*.lvl *.vlv);;Level texts (*.txt);;"
+    "All files (*)");
+
+}  // namespace
+
+void EditorWindow::NewLevel() {
+  document_.Reset(NewLevelBoard(), {}, QString(), LevelFormat::LevelFile, QByteArray());
+  UpdateTitle();
+}
+
+void EditorWindow::AskForNew() {
+  if (KeepOrDiscardChanges()) NewLevel();
+}
+
+void EditorWindow::AskToOpen() {
+  if (!KeepOrDiscardChanges()) return;
+  const QString start = document_.fileName().isEmpty() ? QString()
+                                                       : QFileInfo(document_.fileName()).path();
+  const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Level"), start, levelFilters);
+  if (!fileName.isEmpty()) OpenFile(fileName);
+}
+
+bool EditorWindow::OpenFile(const QString& fileName) {
+  LevelContent content;
+  try {
+    content = ReadLevelDocument(fileName);
+  } catch (const LevelDocumentError& error) {
+    ShowError(tr("Cannot Open Level"), QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+  if (mode_ != Mode::Edit) LeaveMode();
+  document_.Reset(content.board, content.notes, fileName, content.format, content.bytes);
+  UpdateTitle();
+  AddRecentFile(fileName);
+  return true;
+}
+
+bool EditorWindow::Save() {
+  if (document_.fileName().isEmpty()) return SaveAs();
+  return SaveTo(document_.fileName());
+}
+
+bool EditorWindow::SaveAs() {
+  QString start = document_.fileName();
+  if (start.isEmpty()) start = tr("untitled.lvl");
+  const QString fileName = QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
+  if (fileName.isEmpty()) return false;
+  return SaveTo(fileName);
+}
+
+bool EditorWindow::SaveTo(const QString& fileName) {
+  // Someone else may have written the file since it was opened or last saved here: say so
+  // before replacing their work. A file that is gone has nothing to lose.
+  if (QFileInfo(fileName) == QFileInfo(document_.fileName())) {
+    const QByteArray onDisk = CurrentFileBytes(fileName);
+    if (!onDisk.isNull() && onDisk != document_.fileBytes()) {
+      QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
+                      tr("'%1' has changed on disk since it was opened here.\n"
+                         "Overwrite it with the level as drawn?")
+                          .arg(fileName),
+                      QMessageBox::Cancel, this);
+      QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
+      box.setDefaultButton(QMessageBox::Cancel);
+      box.exec();
+      if (box.clickedButton() != overwrite) return false;
+    }
+  }
+  const LevelFormat format = FormatForName(fileName);
+  const QByteArray bytes = LevelDocumentBytes(document_.board(), document_.notes(), format);
+  try {
+    WriteFileAtomically(fileName, bytes);
+  } catch (const LevelDocumentError& error) {
+    ShowError(tr("Cannot Save Level"), QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+  document_.MarkSaved(fileName, format, bytes);
+  UpdateTitle();
+  AddRecentFile(fileName);
+  statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(fileName).fileName()), 4000);
+  return true;
+}
+
+bool EditorWindow::KeepOrDiscardChanges() {
+  if (!document_.modified()) return true;
+  const QString name = document_.fileName().isEmpty() ? tr("the new level")
+                                                      : QFileInfo(document_.fileName()).fileName();
+  const auto answer = QMessageBox::warning(
+      this, tr("Unsaved Changes"), tr("Save the changes to %1 first?").arg(name),
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  if (answer == QMessageBox::Save) return Save();
+  return answer == QMessageBox::Discard;
+}
+
+void EditorWindow::AskToExportPng() {
+  QString start = document_.fileName().isEmpty() ? tr("untitled.png")
+                                                 : QFileInfo(document_.fileName()).path() +
+                                                       QLatin1Char('/') +
+                                                       QFileInfo(document_.fileName()).completeBaseName() +
+                                                       QStringLiteral(".png");
+  const QString fileName = QFileDialog::getSaveFileName(this, tr("Export PNG"), start,
+                                                        tr("PNG pictures (*.png)"));
+  if (!fileName.isEmpty()) ExportPng(fileName);
+}
+
+bool EditorWindow::ExportPng(const QString& fileName) {
+  // The board as the game shows it, at the zoom factor the editor shows it at.
+  const QImage picture = RenderBoard(document_.board(), view_->scale());
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(picture)) {
+    ShowError(tr("Cannot Export PNG"), tr("cannot encode the picture: %1").arg(writer.errorString()));
+    return false;
+  }
+  try {
+    WriteFileAtomically(fileName, bytes);
+  } catch (const LevelDocumentError& error) {
+    ShowError(tr("Cannot Export PNG"), QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+  statusBar()->showMessage(tr("Exported %1").arg(QFileInfo(fileName).fileName()), 4000);
+  return true;
+}
+
+}  // namespace velmora::editor

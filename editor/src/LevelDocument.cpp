@@ -1,0 +1,80 @@
+// The level being edited: its board, its notes, its file, and the undo stack of its edits.
+#include "LevelDocument.h"
+
+#include <QUndoCommand>
+
+namespace velmora::editor {
+
+namespace {
+
+// One edit: the whole board before and after it, which at 256 bytes is cheaper than working
+// out which cells changed.
+class BoardChange : public QUndoCommand {
+ public:
+  BoardChange(LevelDocument& document, const Board& before, const Board& after,
+              const QString& text)
+      : QUndoCommand(text), document_(document), before_(before), after_(after) {}
+
+  void undo() override { document_.SetBoard(before_); }
+  void redo() override { document_.SetBoard(after_); }
+
+ private:
+  LevelDocument& document_;
+  Board before_;
+  Board after_;
+};
+
+}  // namespace
+
+LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {}
+
+void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes,
+                          const QString& fileName, LevelFormat format,
+                          const QByteArray& fileBytes) {
+  stroking_ = false;
+  undo_.clear();
+  notes_ = notes;
+  MarkSaved(fileName, format, fileBytes);
+  board_ = board;
+  emit boardChanged();
+}
+
+void LevelDocument::MarkSaved(const QString& fileName, LevelFormat format,
+                              const QByteArray& bytes) {
+  fileName_ = fileName;
+  format_ = format;
+  fileBytes_ = bytes;
+  undo_.setClean();
+}
+
+void LevelDocument::Edit(const Board& after, const QString& text) {
+  if (after == board_) return;
+  undo_.push(new BoardChange(*this, board_, after, text));
+}
+
+void LevelDocument::BeginStroke() {
+  strokeStart_ = board_;
+  stroking_ = true;
+}
+
+void LevelDocument::PaintCell(Cell cell, TileCode code) {
+  if (!stroking_ || !OnBoard(cell.x, cell.y) || board_(cell.x, cell.y) == code) return;
+  board_(cell.x, cell.y) = code;
+  emit boardChanged();
+}
+
+void LevelDocument::EndStroke() {
+  if (!stroking_) return;
+  stroking_ = false;
+  if (board_ == strokeStart_) return;
+  // The board already shows the stroke; pushing runs redo(), which sets the same board again.
+  undo_.push(new BoardChange(*this, strokeStart_, board_, tr("Paint")));
+}
+
+void LevelDocument::SetBoard(const Board& board) {
+  if (board == board_) return;
+  board_ = board;
+  emit boardChanged();
+}
+
+}  // namespace velmora::editor

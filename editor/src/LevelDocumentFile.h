@@ -1,0 +1,44 @@
+// Reading and writing the editor's levels: level files of 256 bytes and level texts.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <stdexcept>
+
+#include "velmora/Board.h"
+#include "velmora/LevelText.h"
+
+namespace velmora::editor {
+
+enum class LevelFormat { LevelFile, LevelText };
+
+// A file the editor cannot read or write; what() names the file and the problem.
+class LevelDocumentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LevelContent {
+  Board board;
+  LevelTextNotes notes;  // kept from a level text; empty for a level file
+  LevelFormat format = LevelFormat::LevelFile;
+  QByteArray bytes;      // the file as read, to notice later changes on disk
+};
+
+// Names ending in .txt are level texts, every other name a level file.
+LevelFormat FormatForName(const QString& fileName);
+
+// Reads a level in the format its name calls for. Throws LevelDocumentError.
+LevelContent ReadLevelDocument(const QString& fileName);
+
+// The bytes of the level in `format`.
+QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format);
+
+// Replaces the file with `content` only once all of it is written, through a temporary file in
+// the same folder: any failure leaves the old file whole. Throws LevelDocumentError.
+void WriteFileAtomically(const QString& fileName, const QByteArray& content);
+
+// The file's bytes as they are on disk now, or a null array if it cannot be read.
+QByteArray CurrentFileBytes(const QString& fileName);
+
+}  // namespace velmora::editor

@@ -1,0 +1,119 @@
+// The live verdict: a shortest-solution search on the board being edited, run in the background
+// and restarted on every edit, whose results are only ever shown for the board they belong to.
+#include "VerdictSearch.h"
+
+#include <QMetaObject>
+#include <chrono>
+#include <exception>
+#include <utility>
+
+#include "velmora/Solver.h"
+
+namespace velmora::editor {
+
+namespace {
+
+// Progress reaches the window at most this often, so a fast search does not flood its queue.
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+QString VerdictText(const Verdict& verdict) {
+  switch (verdict.state) {
+    case Verdict::State::Idle: return {};
+    case Verdict::State::Searching:
+      return QStringLiteral("Searching… %L1 states").arg(verdict.states);
+    case Verdict::State::Solved:
+      return verdict.moves.size() == 1
+                 ? QStringLiteral("Solvable in 1 key press")
+                 : QStringLiteral("Solvable in %1 key presses").arg(verdict.moves.size());
+    case Verdict::State::NoSolution: return QStringLiteral("No solution: ") + verdict.reason;
+    case Verdict::State::GaveUp:
+      return QStringLiteral("Gave up after %L1 states").arg(verdict.states);
+  }
+  return {};
+}
+
+VerdictSearch::VerdictSearch(QObject* parent) : QObject(parent) {
+  // Two threads: a new search need not wait for the old one to notice that it was stopped.
+  pool_.setMaxThreadCount(2);
+}
+
+VerdictSearch::~VerdictSearch() {
+  stop_.request_stop();
+  pool_.waitForDone();
+}
+
+void VerdictSearch::Stop() {
+  stop_.request_stop();
+  ++generation_;
+  current_ = Verdict{};
+  current_.generation = generation_;
+}
+
+void VerdictSearch::Start(const Board& board) {
+  stop_.request_stop();
+  stop_ = std::stop_source();
+  ++generation_;
+  current_ = Verdict{};
+  current_.state = Verdict::State::Searching;
+  current_.generation = generation_;
+  current_.board = board;
+  emit verdictChanged(current_);
+
+  const std::uint64_t generation = generation_;
+  const std::stop_token stop = stop_.get_token();
+  const std::size_t maxStates = maxStates_;
+  pool_.start([this, board, generation, stop, maxStates] {
+    if (stop.stop_requested()) return;
+    Verdict verdict;
+    verdict.generation = generation;
+    verdict.board = board;
+    SolveOptions options;
+    options.maxStates = maxStates;
+    options.stop = stop;
+    auto lastReport = std::chrono::steady_clock::now();
+    options.progress = [&](const SolveProgress& progress) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastReport < progressInterval) return;
+      lastReport = now;
+      Verdict update;
+      update.state = Verdict::State::Searching;
+      update.states = progress.explored;
+      update.generation = generation;
+      update.board = board;
+      QMetaObject::invokeMethod(this, [this, update] { Deliver(update); }, Qt::QueuedConnection);
+    };
+    SolveResult result;
+    try {
+      result = Solve(board, options);
+    } catch (const std::exception&) {
+      // Out of memory, most likely: as far as the user is concerned the search gave up.
+      result.outcome = SolveOutcome::LimitReached;
+    }
+    verdict.states = result.explored;
+    switch (result.outcome) {
+      case SolveOutcome::Solved:
+        verdict.state = Verdict::State::Solved;
+        verdict.moves = result.moves;
+        break;
+      case SolveOutcome::NoSolution:
+        verdict.state = Verdict::State::NoSolution;
+        verdict.reason = QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
+        break;
+      case SolveOutcome::LimitReached: verdict.state = Verdict::State::GaveUp; break;
+      case SolveOutcome::Cancelled: return;  // a newer search has taken over
+    }
+    QMetaObject::invokeMethod(this, [this, verdict] { Deliver(verdict); }, Qt::QueuedConnection);
+  });
+}
+
+void VerdictSearch::Deliver(Verdict verdict) {
+  if (verdict.generation != generation_) return;
+  // A late progress report must not turn a finished verdict back into "Searching".
+  if (current_.state != Verdict::State::Searching) return;
+  current_ = std::move(verdict);
+  emit verdictChanged(current_);
+}
+
+}  // namespace velmora::editor

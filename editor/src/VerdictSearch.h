@@ -1,0 +1,70 @@
+// The live verdict: a shortest-solution search on the board being edited, run in the background
+// and restarted on every edit, whose results are only ever shown for the board they belong to.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <cstdint>
+#include <stop_token>
+#include <vector>
+
+#include "velmora/Board.h"
+#include "velmora/Rules.h"
+
+namespace velmora::editor {
+
+struct Verdict {
+  enum class State { Idle, Searching, Solved, NoSolution, GaveUp };
+  State state = State::Idle;
+  std::uint64_t states = 0;    // states explored so far, or in all
+  std::vector<KeyCode> moves;  // a shortest solution when Solved
+  QString reason;              // why there is none, when NoSolution
+  std::uint64_t generation = 0;
+  Board board;                 // the board that was searched
+};
+
+// "Solvable in N key presses", "No solution: REASON", "Searching… N states", "Gave up after N
+// states".
+QString VerdictText(const Verdict& verdict);
+
+class VerdictSearch : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit VerdictSearch(QObject* parent = nullptr);
+  // Stops the search that runs and waits for it, which the solver makes quick.
+  ~VerdictSearch() override;
+
+  // Starts a search on `board`, after stopping the one that runs. The verdict becomes Searching
+  // at once, with the new generation number.
+  void Start(const Board& board);
+  // Stops the search that runs; its result is never shown.
+  void Stop();
+
+  // Most distinct states a search may store before it gives up.
+  void SetMaxStates(std::size_t maxStates) { maxStates_ = maxStates; }
+  std::size_t maxStates() const { return maxStates_; }
+
+  const Verdict& current() const { return current_; }
+  // Whether a search is still running for the current generation.
+  bool searching() const { return current_.state == Verdict::State::Searching; }
+  // Blocks until no search runs (tests and shutdown only).
+  void WaitForIdle() { pool_.waitForDone(); }
+
+ signals:
+  // The verdict of the current board changed: a search started, made progress or ended.
+  void verdictChanged(const velmora::editor::Verdict& verdict);
+
+ private:
+  // Runs on the user-interface thread; drops anything from an older generation.
+  void Deliver(Verdict verdict);
+
+  QThreadPool pool_;
+  std::stop_source stop_;
+  std::uint64_t generation_ = 0;
+  std::size_t maxStates_ = std::size_t{2} << 20;
+  Verdict current_;
+};
+
+}  // namespace velmora::editor

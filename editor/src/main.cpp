@@ -1,0 +1,35 @@
+// velmora-edit: the level editor. Opens the level named on the command line, if any.
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "EditorApplication.h"
+#include "EditorWindow.h"
+
+int main(int argc, char* argv[]) {
+  velmora::editor::PrepareEditorApplication();
+  QApplication app(argc, argv);
+  velmora::editor::SetUpEditorApplication(app);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Draws Velmora levels, tells while you draw whether they can be solved and in how few key\n"
+      "presses, shows the solution step by step, and play-tests on the game's own rules.\n"
+      "LEVEL is a level file (256 bytes) or a level text (a name ending in .txt)."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("The level to open."),
+                               QStringLiteral("[LEVEL]"));
+  parser.process(app);
+  const QStringList levels = parser.positionalArguments();
+  if (levels.size() > 1) {
+    std::fputs("velmora-edit: give at most one LEVEL\n", stderr);
+    return 2;
+  }
+
+  velmora::editor::EditorWindow window;
+  window.show();
+  // A level that cannot be opened is reported in a message box; the editor then starts with a
+  // new level, as if none had been named.
+  if (!levels.isEmpty()) window.OpenFile(levels.front());
+  return QApplication::exec();
+}
