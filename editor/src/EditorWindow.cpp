@@ -59,8 +59,10 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   connect(view_, &BoardView::hovered, this, &EditorWindow::OnHovered);
   connect(view_, &BoardView::scaleChanged, this, &EditorWindow::UpdateZoomStatus);
   connect(&solutionTimer_, &QTimer::timeout, this, [this] {
-    if (solutionStep_ + 1 >= solution_.boards.size()) PlaySolution(false);
-    else StepSolution(1);
+    if (solutionStep_ + 1 >= solution_.boards.size())
+      PlaySolution(false);
+    else
+      StepSolution(1);
   });
   SetSolutionSpeed(4);
 
@@ -89,8 +91,8 @@ void EditorWindow::CreateActions() {
   quitAction_ = make(tr("&Quit"), QKeySequence::Quit, &QWidget::close);
   undoAction_ = make(tr("&Undo"), QKeySequence::Undo, &EditorWindow::Undo);
   redoAction_ = make(tr("&Redo"), QKeySequence::Redo, &EditorWindow::Redo);
-  otherCodeAction_ = make(tr("Other &Code…"), QKeySequence(tr("Ctrl+K")),
-                          [this] { palette_->AskForOtherCode(); });
+  otherCodeAction_ =
+      make(tr("Other &Code…"), QKeySequence(tr("Ctrl+K")), [this] { palette_->AskForOtherCode(); });
 
   toolGroup_ = new QActionGroup(this);
   const struct {
@@ -114,12 +116,14 @@ void EditorWindow::CreateActions() {
   }
   toolActions_[0]->setChecked(true);
 
-  zoomInAction_ = make(tr("Zoom &In"), QKeySequence::ZoomIn,
-                       [this] { view_->SetZoom(std::min(view_->scale() + 1, BoardView::maxZoom)); });
-  zoomOutAction_ = make(tr("Zoom &Out"), QKeySequence::ZoomOut,
-                        [this] { view_->SetZoom(std::max(view_->scale() - 1, BoardView::minZoom)); });
-  fitAction_ = make(tr("&Fit to Window"), QKeySequence(tr("Ctrl+0")),
-                    [this] { view_->SetZoom(0); });
+  zoomInAction_ = make(tr("Zoom &In"), QKeySequence::ZoomIn, [this] {
+    view_->SetZoom(std::min(view_->scale() + 1, BoardView::maxZoom));
+  });
+  zoomOutAction_ = make(tr("Zoom &Out"), QKeySequence::ZoomOut, [this] {
+    view_->SetZoom(std::max(view_->scale() - 1, BoardView::minZoom));
+  });
+  fitAction_ =
+      make(tr("&Fit to Window"), QKeySequence(tr("Ctrl+0")), [this] { view_->SetZoom(0); });
   gridAction_ = make(tr("Show &Grid"), QKeySequence(tr("Ctrl+G")),
                      [this](bool on) { view_->SetGridShown(on); });
   gridAction_->setCheckable(true);
@@ -132,7 +136,8 @@ void EditorWindow::CreateActions() {
   playAction_ = make(tr("&Play-Test"), QKeySequence(Qt::Key_F5), &EditorWindow::EnterPlayMode);
   solutionAction_ =
       make(tr("Show &Solution"), QKeySequence(Qt::Key_F6), &EditorWindow::EnterSolutionMode);
-  leaveAction_ = make(tr("&Back to Editing"), QKeySequence(Qt::Key_Escape), &EditorWindow::LeaveMode);
+  leaveAction_ =
+      make(tr("&Back to Editing"), QKeySequence(Qt::Key_Escape), &EditorWindow::LeaveMode);
   previousStepAction_ = make(tr("P&revious Step"), QKeySequence(), [this] { StepSolution(-1); });
   nextStepAction_ = make(tr("&Next Step"), QKeySequence(), [this] { StepSolution(1); });
   playStepsAction_ = make(tr("Pla&y Steps"), QKeySequence(), [this](bool on) { PlaySolution(on); });
@@ -281,14 +286,17 @@ void EditorWindow::OnHovered(std::optional<Cell> cell) {
                      .arg(cell->y)
                      .arg(static_cast<int>(code))
                      .arg(QString::fromStdString(TileName(code)));
-  if (const TileInfo* tile = FindTile(code)) text += QStringLiteral(": ") + FromView(tile->description);
-  else text += QStringLiteral(": inert, looks like ") + QString::fromStdString(TileName(TileCode(code % 16)));
+  if (const TileInfo* tile = FindTile(code))
+    text += QStringLiteral(": ") + FromView(tile->description);
+  else
+    text += QStringLiteral(": inert, looks like ") +
+            QString::fromStdString(TileName(TileCode(code % 16)));
   hoverLabel_->setText(text);
 }
 
 void EditorWindow::UpdateTitle() {
-  const QString name = document_.fileName().isEmpty() ? tr("Untitled")
-                                                      : QFileInfo(document_.fileName()).fileName();
+  const QString name =
+      document_.fileName().isEmpty() ? tr("Untitled") : QFileInfo(document_.fileName()).fileName();
   setWindowTitle(name + QStringLiteral("[*] — Velmora Editor"));
   setWindowModified(document_.modified());
 }
@@ -374,7 +382,8 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
   // Shortcut overrides only ask whether the key is taken: the answer is the same as for the
   // key press, but nothing is done yet.
   if (event->type() == QEvent::ShortcutOverride) {
-    const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::ShiftModifier ||
+    const bool plain = key->modifiers() == Qt::NoModifier ||
+                       key->modifiers() == Qt::ShiftModifier ||
                        key->modifiers() == Qt::KeypadModifier;
     if (mode_ == Mode::Play) {
       handled = plain && key->key() != Qt::Key_Escape;

@@ -32,9 +32,10 @@ void EditorWindow::AskForNew() {
 
 void EditorWindow::AskToOpen() {
   if (!KeepOrDiscardChanges()) return;
-  const QString start = document_.fileName().isEmpty() ? QString()
-                                                       : QFileInfo(document_.fileName()).path();
-  const QString fileName = QFileDialog::getOpenFileName(this, tr("Open Level"), start, levelFilters);
+  const QString start =
+      document_.fileName().isEmpty() ? QString() : QFileInfo(document_.fileName()).path();
+  const QString fileName =
+      QFileDialog::getOpenFileName(this, tr("Open Level"), start, levelFilters);
   if (!fileName.isEmpty()) OpenFile(fileName);
 }
 
@@ -61,7 +62,8 @@ bool EditorWindow::Save() {
 bool EditorWindow::SaveAs() {
   QString start = document_.fileName();
   if (start.isEmpty()) start = tr("untitled.lvl");
-  const QString fileName = QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
+  const QString fileName =
+      QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
   if (fileName.isEmpty()) return false;
   return SaveTo(fileName);
 }
@@ -86,7 +88,7 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   const LevelFormat format = FormatForName(fileName);
   const QByteArray bytes = LevelDocumentBytes(document_.board(), document_.notes(), format);
   try {
-    WriteFileAtomically(fileName, bytes);
+    WriteDocumentFile(fileName, bytes);
   } catch (const LevelDocumentError& error) {
     ShowError(tr("Cannot Save Level"), QString::fromLocal8Bit(error.what()));
     return false;
@@ -110,13 +112,13 @@ bool EditorWindow::KeepOrDiscardChanges() {
 }
 
 void EditorWindow::AskToExportPng() {
-  QString start = document_.fileName().isEmpty() ? tr("untitled.png")
-                                                 : QFileInfo(document_.fileName()).path() +
-                                                       QLatin1Char('/') +
-                                                       QFileInfo(document_.fileName()).completeBaseName() +
-                                                       QStringLiteral(".png");
-  const QString fileName = QFileDialog::getSaveFileName(this, tr("Export PNG"), start,
-                                                        tr("PNG pictures (*.png)"));
+  QString start = document_.fileName().isEmpty()
+                      ? tr("untitled.png")
+                      : QFileInfo(document_.fileName()).path() + QLatin1Char('/') +
+                            QFileInfo(document_.fileName()).completeBaseName() +
+                            QStringLiteral(".png");
+  const QString fileName =
+      QFileDialog::getSaveFileName(this, tr("Export PNG"), start, tr("PNG pictures (*.png)"));
   if (!fileName.isEmpty()) ExportPng(fileName);
 }
 
@@ -128,11 +130,12 @@ bool EditorWindow::ExportPng(const QString& fileName) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (!writer.write(picture)) {
-    ShowError(tr("Cannot Export PNG"), tr("cannot encode the picture: %1").arg(writer.errorString()));
+    ShowError(tr("Cannot Export PNG"),
+              tr("cannot encode the picture: %1").arg(writer.errorString()));
     return false;
   }
   try {
-    WriteFileAtomically(fileName, bytes);
+    WriteDocumentFile(fileName, bytes);
   } catch (const LevelDocumentError& error) {
     ShowError(tr("Cannot Export PNG"), QString::fromLocal8Bit(error.what()));
     return false;

@@ -56,7 +56,8 @@ void EditorWindow::OnReleased() {
   if (document_.stroking()) document_.EndStroke();
   if (rectangleStart_) {
     Board board = document_.board();
-    FillRectangle(board, *rectangleStart_, rectangleEnd_.value_or(*rectangleStart_), rectangleCode_);
+    FillRectangle(board, *rectangleStart_, rectangleEnd_.value_or(*rectangleStart_),
+                  rectangleCode_);
     rectangleStart_.reset();
     rectangleEnd_.reset();
     view_->SetRectanglePreview(std::nullopt);

@@ -11,8 +11,7 @@ namespace {
 // out which cells changed.
 class BoardChange : public QUndoCommand {
  public:
-  BoardChange(LevelDocument& document, const Board& before, const Board& after,
-              const QString& text)
+  BoardChange(LevelDocument& document, const Board& before, const Board& after, const QString& text)
       : QUndoCommand(text), document_(document), before_(before), after_(after) {}
 
   void undo() override { document_.SetBoard(before_); }
@@ -28,9 +27,8 @@ class BoardChange : public QUndoCommand {
 
 LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {}
 
-void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes,
-                          const QString& fileName, LevelFormat format,
-                          const QByteArray& fileBytes) {
+void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes, const QString& fileName,
+                          LevelFormat format, const QByteArray& fileBytes) {
   stroking_ = false;
   undo_.clear();
   notes_ = notes;

@@ -3,10 +3,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+#include <string_view>
 
-#include "velmora/LevelFile.h"
+#include "velmora/OutputFile.h"
 
 namespace velmora::editor {
 
@@ -45,7 +45,7 @@ QByteArray ReadWholeFile(const QString& fileName, const QString& kind) {
 
 LevelFormat FormatForName(const QString& fileName) {
   return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? LevelFormat::LevelText
-                                                                         : LevelFormat::LevelFile;
+                                                                        : LevelFormat::LevelFile;
 }
 
 LevelContent ReadLevelDocument(const QString& fileName) {
@@ -73,23 +73,19 @@ LevelContent ReadLevelDocument(const QString& fileName) {
 }
 
 QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format) {
-  if (format == LevelFormat::LevelText) return QByteArray::fromStdString(FormatLevelText(board, notes));
+  if (format == LevelFormat::LevelText)
+    return QByteArray::fromStdString(FormatLevelText(board, notes));
   return QByteArray(reinterpret_cast<const char*>(board.cells.data()), cellCount);
 }
 
-void WriteFileAtomically(const QString& fileName, const QByteArray& content) {
-  const QString named = QStringLiteral("cannot write ") + Quoted(fileName);
-  if (QFileInfo(fileName).isDir()) Fail(named + QStringLiteral(": it is a directory"));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) Fail(named + QStringLiteral(": ") + file.errorString());
-  // flush() before commit(): commit alone would not notice a write that fails while the buffer
-  // is emptied (a full disk) and would put a cut-short file in place of the old one.
-  if (file.write(content) != content.size() || !file.flush()) {
-    const QString problem = file.errorString();
-    file.cancelWriting();
-    Fail(named + QStringLiteral(": ") + problem);
+void WriteDocumentFile(const QString& fileName, const QByteArray& content) {
+  try {
+    WriteOutputFile(
+        QFile::encodeName(fileName).toStdString(),
+        std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+  } catch (const OutputFileError& error) {
+    throw LevelDocumentError(error.what());
   }
-  if (!file.commit()) Fail(named + QStringLiteral(": ") + file.errorString());
 }
 
 QByteArray CurrentFileBytes(const QString& fileName) {

@@ -22,7 +22,7 @@ struct LevelContent {
   Board board;
   LevelTextNotes notes;  // kept from a level text; empty for a level file
   LevelFormat format = LevelFormat::LevelFile;
-  QByteArray bytes;      // the file as read, to notice later changes on disk
+  QByteArray bytes;  // the file as read, to notice later changes on disk
 };
 
 // Names ending in .txt are level texts, every other name a level file.
@@ -34,9 +34,9 @@ LevelContent ReadLevelDocument(const QString& fileName);
 // The bytes of the level in `format`.
 QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format);
 
-// Replaces the file with `content` only once all of it is written, through a temporary file in
-// the same folder: any failure leaves the old file whole. Throws LevelDocumentError.
-void WriteFileAtomically(const QString& fileName, const QByteArray& content);
+// Writes `content` through the shared output writer: a file is replaced only by a complete one,
+// so any failure leaves the old file whole. Throws LevelDocumentError.
+void WriteDocumentFile(const QString& fileName, const QByteArray& content);
 
 // The file's bytes as they are on disk now, or a null array if it cannot be read.
 QByteArray CurrentFileBytes(const QString& fileName);

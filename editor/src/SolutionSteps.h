@@ -14,8 +14,8 @@ struct SolutionSteps {
   std::vector<KeyCode> moves;
   // boards[i] is the board after the first i presses; boards[0] is the level as started.
   std::vector<Board> boards;
-  // The player's path: every position it took, in order, without repeats of the same cell in a
-  // row; pathEnds[i] is the number of path cells reached after the first i presses.
+  // The player's path: the start and every cell it walked or rode through, in order;
+  // pathEnds[i] is the number of path cells reached after the first i presses.
   std::vector<Cell> path;
   std::vector<std::size_t> pathEnds;
 };

@@ -53,8 +53,8 @@ TilePalette::TilePalette(QWidget* parent) : QListWidget(parent) {
   for (const TileInfo& tile : tileTable) {
     auto* item = new QListWidgetItem(
         TileIcon(tile.code),
-        QStringLiteral("%1   %2").arg(QString::fromLatin1(tile.name.data(),
-                                                          static_cast<qsizetype>(tile.name.size())))
+        QStringLiteral("%1   %2")
+            .arg(QString::fromLatin1(tile.name.data(), static_cast<qsizetype>(tile.name.size())))
             .arg(QLatin1Char(tile.character)),
         this);
     item->setData(codeRole, static_cast<int>(tile.code));
@@ -68,8 +68,10 @@ TilePalette::TilePalette(QWidget* parent) : QListWidget(parent) {
   SetCurrent(current_);
   connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const int code = item->data(codeRole).toInt();
-    if (code < 0) AskForOtherCode();
-    else SetCurrent(static_cast<TileCode>(code));
+    if (code < 0)
+      AskForOtherCode();
+    else
+      SetCurrent(static_cast<TileCode>(code));
   });
 }
 
@@ -89,8 +91,10 @@ void TilePalette::AskForOtherCode() {
   const int code = QInputDialog::getInt(this, QStringLiteral("Other code"),
                                         QStringLiteral("Tile code (17 to 255, inert in the game):"),
                                         start, namedTileCodes, 255, 1, &ok);
-  if (ok) SetCurrent(static_cast<TileCode>(code));
-  else SetCurrent(current_);
+  if (ok)
+    SetCurrent(static_cast<TileCode>(code));
+  else
+    SetCurrent(current_);
 }
 
 }  // namespace velmora::editor

@@ -82,7 +82,8 @@ void VerdictSearch::Start(const Board& board) {
       update.states = progress.explored;
       update.generation = generation;
       update.board = board;
-      QMetaObject::invokeMethod(this, [this, update] { Deliver(update); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this, [this, update] { Deliver(update); }, Qt::QueuedConnection);
     };
     SolveResult result;
     try {
@@ -104,7 +105,8 @@ void VerdictSearch::Start(const Board& board) {
       case SolveOutcome::LimitReached: verdict.state = Verdict::State::GaveUp; break;
       case SolveOutcome::Cancelled: return;  // a newer search has taken over
     }
-    QMetaObject::invokeMethod(this, [this, verdict] { Deliver(verdict); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, verdict] { Deliver(verdict); }, Qt::QueuedConnection);
   });
 }
 

@@ -21,7 +21,7 @@ struct Verdict {
   std::vector<KeyCode> moves;  // a shortest solution when Solved
   QString reason;              // why there is none, when NoSolution
   std::uint64_t generation = 0;
-  Board board;                 // the board that was searched
+  Board board;  // the board that was searched
 };
 
 // "Solvable in N key presses", "No solution: REASON", "Searching… N states", "Gave up after N

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "ModalDriver.h"
 #include "TestForm.h"
 #include "support/AsciiBoard.h"
+#include "support/ModalDriver.h"
 #include "velmora/Dialogs.h"
 
 namespace velmora::test {

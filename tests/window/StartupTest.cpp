@@ -11,9 +11,9 @@
 #include <string>
 
 #include "LevelFiles.h"
-#include "ModalDriver.h"
 #include "TestForm.h"
 #include "support/AsciiBoard.h"
+#include "support/ModalDriver.h"
 #include "velmora/LevelFile.h"
 
 namespace velmora::test {

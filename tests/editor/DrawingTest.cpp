@@ -1,0 +1,129 @@
+// Drawing with the mouse and the palette keys: brush strokes, the right-button eraser, rectangle,
+// flood fill, pick, and undo and redo of each as one step.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "LookAlikes.h"
+#include "support/AsciiBoard.h"
+#include "velmora/TileTable.h"
+
+namespace velmora::editor::test {
+namespace {
+
+using velmora::test::AsciiBoard;
+
+Board Empty() { return Board{}; }
+
+class Drawing : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    window->document().Reset(Empty(), {}, QString(), LevelFormat::LevelFile, {});
+  }
+  const Board& board() { return window->document().board(); }
+  QUndoStack& undo() { return window->document().undoStack(); }
+};
+
+TEST_F(Drawing, EveryTileCharacterSelectsItsTileAndLettersWorkWithoutShift) {
+  for (const TileInfo& tile : tileTable) {
+    SCOPED_TRACE(tile.character);
+    Type(QString(QLatin1Char(tile.character)));
+    EXPECT_EQ(window->tilePalette().current(), tile.code);
+  }
+  const struct {
+    char typed;
+    TileCode code;
+  } lower[] = {{'e', Exit},       {'s', SealingBlock},   {'g', GhostBlock}, {'i', InvisibleWall},
+               {'h', HiddenWall}, {'c', CrumblingFloor}, {'o', Socket},     {'v', ArrowDown}};
+  for (const auto& c : lower) {
+    SCOPED_TRACE(c.typed);
+    Type(QString(QLatin1Char(c.typed)));
+    EXPECT_EQ(window->tilePalette().current(), c.code);
+  }
+  EXPECT_TRUE(undo().count() == 0) << "choosing a tile is not an edit";
+}
+
+TEST_F(Drawing, AStrokeIsOneStepWithoutGapsAndTheRightButtonPaintsFloor) {
+  Type(QStringLiteral("#"));
+  // A fast drag: the mouse is seen only at three cells, the stroke covers the line between.
+  Drag({{1, 1}, {5, 1}, {5, 4}});
+  EXPECT_EQ(board(), AsciiBoard({"", ".#####", ".....#", ".....#", ".....#"}));
+  EXPECT_EQ(undo().count(), 1);
+
+  Drag({{3, 1}, {5, 1}}, Qt::RightButton);
+  EXPECT_EQ(board(), AsciiBoard({"", ".##...", ".....#", ".....#", ".....#"}));
+  EXPECT_EQ(undo().count(), 2);
+
+  undo().undo();
+  EXPECT_EQ(board(), AsciiBoard({"", ".#####", ".....#", ".....#", ".....#"}));
+  undo().undo();
+  EXPECT_EQ(board(), Empty());
+  undo().redo();
+  undo().redo();
+  EXPECT_EQ(board(), AsciiBoard({"", ".##...", ".....#", ".....#", ".....#"}));
+}
+
+TEST_F(Drawing, ClickingWithTheSameTileIsNoStep) {
+  Type(QStringLiteral("."));
+  Click({4, 4});
+  EXPECT_EQ(undo().count(), 0);
+}
+
+TEST_F(Drawing, RectangleFloodFillAndPick) {
+  Type(QStringLiteral("~"));
+  Key(Qt::Key_R);
+  EXPECT_EQ(window->tool(), EditorWindow::Tool::Rectangle);
+  Drag({{4, 3}, {3, 3}, {1, 1}});
+  EXPECT_EQ(board(), AsciiBoard({"", ".~~~~", ".~~~~", ".~~~~"}));
+  EXPECT_EQ(undo().count(), 1);
+
+  Type(QStringLiteral("E"));
+  Key(Qt::Key_F);
+  Click({2, 2});
+  EXPECT_EQ(board(), AsciiBoard({"", ".EEEE", ".EEEE", ".EEEE"}));
+  Click({0, 0}, Qt::RightButton);  // floor onto floor: nothing
+  EXPECT_EQ(undo().count(), 2);
+
+  Type(QStringLiteral("#"));
+  Key(Qt::Key_K);
+  Click({3, 3});
+  EXPECT_EQ(window->tilePalette().current(), Exit);
+  EXPECT_EQ(window->tool(), EditorWindow::Tool::Fill) << "pick goes back to the tool before it";
+  EXPECT_EQ(undo().count(), 2) << "picking is not an edit";
+
+  undo().undo();
+  EXPECT_EQ(board(), AsciiBoard({"", ".~~~~", ".~~~~", ".~~~~"}));
+}
+
+TEST_F(Drawing, OtherCodesArePaintedAndShownByName) {
+  window->tilePalette().SetCurrent(TileCode{200});
+  Click({7, 7});
+  EXPECT_EQ(board()(7, 7), TileCode{200});
+  QMouseEvent move(QEvent::MouseMove, At({7, 7}), view().mapToGlobal(At({7, 7})), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view(), &move);
+  EXPECT_TRUE(window->hoverText().startsWith(QStringLiteral("(7, 7)  code 200  code 200")))
+      << window->hoverText().toStdString();
+  EXPECT_TRUE(window->hoverText().contains(QStringLiteral("looks like ArrowUp")));
+}
+
+TEST(LookAlikes, TheCellsThatLookLikeAnotherTileHaveAMark) {
+  const struct {
+    int code;
+    const char* mark;
+  } cases[] = {{Floor, ""},       {Wall, ""},           {Player, ""},      {SealingBlock, ""},
+               {GhostBlock, "G"}, {InvisibleWall, "I"}, {HiddenWall, "H"}, {PlayerOnCrumbling, "&"},
+               {17, "17"},        {255, "255"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LookAlikeMark(TileCode(c.code)), c.mark) << c.code;
+  }
+  for (int code = 0; code < namedTileCodes; ++code) {
+    const bool marked = !LookAlikeMark(TileCode(code)).empty();
+    const bool alike = code == GhostBlock || code == InvisibleWall || code == HiddenWall ||
+                       code == PlayerOnCrumbling;
+    EXPECT_EQ(marked, alike) << code;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::editor::test

@@ -1,0 +1,62 @@
+// An editor window on the offscreen platform, with the mouse and keys of a user and a way to wait
+// for the live verdict.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QtTest/QTest>
+#include <memory>
+
+#include "EditorWindow.h"
+
+namespace velmora::editor::test {
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<EditorWindow>();
+    window->boardView().SetZoom(2);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  void TearDown() override {
+    // Nothing to keep: close without the unsaved-changes question.
+    window->document().undoStack().setClean();
+    window.reset();
+  }
+
+  BoardView& view() { return window->boardView(); }
+  QPoint At(Cell cell) { return view().CellRect(cell).center(); }
+
+  void Click(Cell cell, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(&view(), button, Qt::NoModifier, At(cell));
+  }
+  // Presses at the first cell, moves through the others, releases at the last.
+  void Drag(std::initializer_list<Cell> cells, Qt::MouseButton button = Qt::LeftButton) {
+    const Cell first = *cells.begin();
+    QTest::mousePress(&view(), button, Qt::NoModifier, At(first));
+    Cell last = first;
+    for (const Cell cell : cells) {
+      // QTest::mouseMove sends no buttons; a real drag holds the button down.
+      QMouseEvent move(QEvent::MouseMove, At(cell), view().mapToGlobal(At(cell)), Qt::NoButton,
+                       button, Qt::NoModifier);
+      QApplication::sendEvent(&view(), &move);
+      last = cell;
+    }
+    QTest::mouseRelease(&view(), button, Qt::NoModifier, At(last));
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&view(), key, modifiers);
+  }
+  void Type(const QString& text) { QTest::keyClicks(&view(), text); }
+
+  // Waits until the search for the board as it is now has ended.
+  void WaitForVerdict() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->verdictSearch().searching(); }, 20000))
+        << "the search did not end";
+  }
+
+  std::unique_ptr<EditorWindow> window;
+};
+
+}  // namespace velmora::editor::test

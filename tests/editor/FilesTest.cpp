@@ -1,0 +1,198 @@
+// The window's files: open and save in both formats, the title and its modified marker, the
+// unsaved-changes guard, a file changed on disk, and bad files that leave the editor as it was.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include "EditorFixture.h"
+#include "support/AsciiBoard.h"
+#include "support/ModalDriver.h"
+
+namespace velmora::editor::test {
+namespace {
+
+using velmora::test::AsciiBoard;
+using velmora::test::ModalDriver;
+
+QByteArray ReadBytes(const QString& fileName) {
+  QFile file(fileName);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// Presses the message box button with this standard role, or with this text.
+void Press(QWidget* modal, QMessageBox::StandardButton button) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(box->button(button), nullptr);
+  box->button(button)->click();
+}
+void Press(QWidget* modal, const QString& text) {
+  auto* box = qobject_cast<QMessageBox*>(modal);
+  ASSERT_NE(box, nullptr);
+  for (QAbstractButton* button : box->buttons()) {
+    if (button->text().remove(QLatin1Char('&')) == text) {
+      button->click();
+      return;
+    }
+  }
+  FAIL() << "no button " << text.toStdString();
+}
+
+class Files : public EditorTest {
+ protected:
+  QTemporaryDir dir;
+  QString Path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+  LevelDocument& document() { return window->document(); }
+  void PaintWallAt(Cell cell) {
+    Type(QStringLiteral("#"));
+    Click(cell);
+  }
+};
+
+TEST_F(Files, EveryCodeGoesThroughOpenAndSaveInBothFormats) {
+  Board every;
+  for (int i = 0; i < cellCount; ++i) every.cells[static_cast<std::size_t>(i)] = TileCode(i);
+  const QString file = Path("every.lvl");
+  WriteBytes(file, QByteArray(reinterpret_cast<const char*>(every.cells.data()), cellCount));
+  ASSERT_TRUE(window->OpenFile(file));
+  EXPECT_EQ(document().board(), every);
+  ASSERT_TRUE(window->SaveTo(Path("every.txt")));
+  ASSERT_TRUE(window->OpenFile(Path("every.txt")));
+  EXPECT_EQ(document().board(), every);
+  ASSERT_TRUE(window->SaveTo(Path("again.lvl")));
+  EXPECT_EQ(ReadBytes(Path("again.lvl")), ReadBytes(file));
+}
+
+TEST_F(Files, TheTitleNamesTheFileAndMarksUnsavedChanges) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*] — Velmora Editor"));
+  EXPECT_FALSE(window->isWindowModified());
+  PaintWallAt({3, 3});
+  EXPECT_TRUE(window->isWindowModified());
+  ASSERT_TRUE(window->SaveTo(Path("room.lvl")));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("room.lvl[*] — Velmora Editor"));
+  EXPECT_FALSE(window->isWindowModified());
+  EXPECT_EQ(window->recentFiles().front(), QFileInfo(Path("room.lvl")).absoluteFilePath());
+  // Undoing back to the saved state is unmodified again.
+  PaintWallAt({4, 4});
+  document().undoStack().undo();
+  EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(Files, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
+  PaintWallAt({3, 3});
+  const Board drawn = document().board();
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Cancel); });
+    EXPECT_FALSE(window->KeepOrDiscardChanges());
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_EQ(document().board(), drawn);
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Cancel); });
+    EXPECT_FALSE(window->close()) << "closing asks too, and Cancel keeps the window";
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_TRUE(window->isVisible());
+  // Save goes through Save As for a new level; with a file name it saves there.
+  ASSERT_TRUE(window->SaveTo(Path("kept.lvl")));
+  PaintWallAt({5, 5});
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Save); });
+    EXPECT_TRUE(window->KeepOrDiscardChanges());
+  }
+  EXPECT_EQ(ReadBytes(Path("kept.lvl")),
+            LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile));
+  PaintWallAt({6, 6});
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Discard); });
+    EXPECT_TRUE(window->KeepOrDiscardChanges());
+  }
+  EXPECT_NE(ReadBytes(Path("kept.lvl")),
+            LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile));
+}
+
+TEST_F(Files, AFileChangedOnDiskIsNoticedBeforeItIsOverwritten) {
+  ASSERT_TRUE(window->SaveTo(Path("shared.lvl")));
+  const QByteArray theirs(256, '\x01');
+  WriteBytes(Path("shared.lvl"), theirs);
+  PaintWallAt({3, 3});
+  {
+    ModalDriver driver([](QWidget* modal) {
+      EXPECT_TRUE(
+          qobject_cast<QMessageBox*>(modal)->text().contains(QStringLiteral("changed on disk")));
+      Press(modal, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(window->Save());
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_EQ(ReadBytes(Path("shared.lvl")), theirs);
+  EXPECT_TRUE(window->isWindowModified());
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QStringLiteral("Overwrite")); });
+    EXPECT_TRUE(window->Save());
+  }
+  EXPECT_EQ(ReadBytes(Path("shared.lvl")),
+            LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile));
+  // Saved by us: the next save asks nothing.
+  PaintWallAt({4, 4});
+  EXPECT_TRUE(window->Save());
+}
+
+TEST_F(Files, ABadFileIsReportedByNameAndLeavesTheEditorAsItWas) {
+  ASSERT_TRUE(window->SaveTo(Path("good.lvl")));
+  PaintWallAt({3, 3});
+  const Board drawn = document().board();
+  const int steps = document().undoStack().count();
+  WriteBytes(Path("short.lvl"), QByteArray(100, '\0'));
+  WriteBytes(Path("bad.txt"), QByteArray("################\n#@.E\n"));
+  const struct {
+    QString file;
+    QString problem;
+  } cases[] = {{Path("short.lvl"), QStringLiteral("holds 100 bytes")},
+               {Path("bad.txt"), QStringLiteral(":2:")},
+               {Path("missing.lvl"), QStringLiteral("does not exist")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    QString shown;
+    ModalDriver driver([&shown](QWidget* modal) {
+      shown = qobject_cast<QMessageBox*>(modal)->text();
+      Press(modal, QMessageBox::Ok);
+    });
+    EXPECT_FALSE(window->OpenFile(c.file));
+    EXPECT_TRUE(shown.contains(c.file)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(c.problem)) << shown.toStdString();
+    EXPECT_EQ(document().board(), drawn);
+    EXPECT_EQ(document().fileName(), Path("good.lvl"));
+    EXPECT_EQ(document().undoStack().count(), steps);
+    EXPECT_TRUE(window->isWindowModified());
+  }
+}
+
+TEST_F(Files, AFailedSaveKeepsTheLevelUnsaved) {
+  PaintWallAt({3, 3});
+  ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Ok); });
+  EXPECT_FALSE(window->SaveTo(dir.path()));
+  EXPECT_EQ(driver.Handled(), 1);
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(document().fileName().isEmpty());
+}
+
+TEST_F(Files, ExportPngDrawsTheBoardAtTheShownZoom) {
+  PaintWallAt({3, 3});
+  ASSERT_TRUE(window->ExportPng(Path("board.png")));
+  const QImage picture(Path("board.png"));
+  EXPECT_EQ(picture.size(), QSize(512, 512));
+}
+
+}  // namespace
+}  // namespace velmora::editor::test

@@ -1,0 +1,138 @@
+// The live verdict: a search per edit, the one before it cancelled, and never a verdict shown for
+// a board other than the one on the screen.
+#include <gtest/gtest.h>
+
+#include "EditorFixture.h"
+#include "support/AsciiBoard.h"
+#include "velmora/Solver.h"
+
+namespace velmora::editor::test {
+namespace {
+
+using velmora::test::AsciiBoard;
+
+// An open room with blocks and no exit: far more states than the test lets a search store, so
+// the search runs until it is stopped or gives up.
+Board Endless() {
+  return AsciiBoard({
+      "################",
+      "#@.............#",
+      "#..$.......$...#",
+      "#..............#",
+      "#......$.......#",
+      "#..............#",
+      "#...$......$...#",
+      "#..............#",
+      "#..............#",
+      "#.....$....$...#",
+      "#..............#",
+      "#..............#",
+      "#...$.....$....#",
+      "#..............#",
+      "#..............#",
+      "################",
+  });
+}
+
+TEST(VerdictText, SaysWhatTheSearchFound) {
+  Verdict verdict;
+  verdict.state = Verdict::State::Solved;
+  verdict.moves = {KeyUp, KeyUp, KeyRight};
+  EXPECT_EQ(VerdictText(verdict), QStringLiteral("Solvable in 3 key presses"));
+  verdict.state = Verdict::State::NoSolution;
+  verdict.reason = QStringLiteral("no exit");
+  EXPECT_EQ(VerdictText(verdict), QStringLiteral("No solution: no exit"));
+  verdict.state = Verdict::State::GaveUp;
+  verdict.states = 1000;
+  EXPECT_EQ(VerdictText(verdict), QStringLiteral("Gave up after 1,000 states"));
+  verdict.state = Verdict::State::Searching;
+  EXPECT_EQ(VerdictText(verdict), QStringLiteral("Searching… 1,000 states"));
+}
+
+class LiveVerdict : public EditorTest {
+ protected:
+  void SetUp() override {
+    EditorTest::SetUp();
+    window->verdictSearch().SetMaxStates(std::size_t{1} << 30);
+    // Every verdict the window is told about must be for the board it shows then.
+    connect = QObject::connect(
+        &window->verdictSearch(), &VerdictSearch::verdictChanged, [this](const Verdict& verdict) {
+          ++reports;
+          if (verdict.board != window->document().board()) ++stale;
+          if (verdict.generation != window->verdictSearch().current().generation) ++stale;
+        });
+  }
+  void TearDown() override {
+    QObject::disconnect(connect);
+    EditorTest::TearDown();
+  }
+  void Load(const Board& board) {
+    window->document().Reset(board, {}, QString(), LevelFormat::LevelFile, {});
+  }
+
+  QMetaObject::Connection connect;
+  int reports = 0;
+  int stale = 0;
+};
+
+TEST_F(LiveVerdict, AnEditStopsTheSearchAndStartsOneOnTheNewBoard) {
+  Load(Endless());
+  // The long search reports progress while it runs.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] {
+        return window->verdictText().startsWith(QStringLiteral("Searching… ")) &&
+               window->verdictSearch().current().states > 0;
+      },
+      20000))
+      << window->verdictText().toStdString();
+  const std::uint64_t generation = window->verdictSearch().current().generation;
+
+  // Put an exit next to the player: the new board is solved in one key press.
+  Type(QStringLiteral("E"));
+  Click({2, 1});
+  EXPECT_GT(window->verdictSearch().current().generation, generation);
+  WaitForVerdict();
+  EXPECT_EQ(window->verdictText(), QStringLiteral("Solvable in 1 key press"));
+  // The stopped search ends soon and never reports: once the pool is idle, the verdict stands.
+  window->verdictSearch().WaitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->verdictText(), QStringLiteral("Solvable in 1 key press"));
+  EXPECT_EQ(stale, 0);
+  EXPECT_GT(reports, 2);
+}
+
+TEST_F(LiveVerdict, ManyQuickEditsEndWithTheVerdictOfTheLastBoard) {
+  Load(Endless());
+  Type(QStringLiteral("#"));
+  // A stroke along the second row: a search per painted cell, each stopping the one before.
+  Drag({{2, 2}, {14, 2}});
+  Type(QStringLiteral("E"));
+  Click({1, 2});
+  WaitForVerdict();
+  EXPECT_EQ(window->verdictText(), QStringLiteral("Solvable in 1 key press"));
+  EXPECT_EQ(window->verdictSearch().current().board, window->document().board());
+  // Undo brings back a board without the exit: its own search, its own verdict.
+  window->document().undoStack().undo();
+  EXPECT_TRUE(window->verdictSearch().searching());
+  window->document().undoStack().undo();
+  window->verdictSearch().SetMaxStates(1000);
+  window->document().undoStack().redo();  // the stroke again, searched with the small limit
+  WaitForVerdict();
+  EXPECT_EQ(
+      window->verdictText(),
+      QStringLiteral("Gave up after %L1 states").arg(window->verdictSearch().current().states));
+  window->verdictSearch().WaitForIdle();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_F(LiveVerdict, NoSolutionSaysWhy) {
+  Load(AsciiBoard({"#####", "#@$E#", "#####"}));
+  WaitForVerdict();
+  EXPECT_TRUE(window->verdictText().startsWith(QStringLiteral("No solution: ")))
+      << window->verdictText().toStdString();
+  EXPECT_EQ(stale, 0);
+}
+
+}  // namespace
+}  // namespace velmora::editor::test
