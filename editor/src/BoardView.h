@@ -36,6 +36,7 @@ class BoardView : public QWidget {
   // The player's path as a line through the cells, the first `done` of them drawn as walked.
   void SetPath(const std::vector<Cell>& path, std::size_t done);
   void SetSelectedCell(std::optional<Cell> cell);
+  std::optional<Cell> selectedCell() const { return selected_; }
   void SetRectanglePreview(std::optional<std::pair<Cell, Cell>> corners);
 
   // The cell under a point of the widget, if the point is on the board.

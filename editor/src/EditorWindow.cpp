@@ -14,8 +14,10 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
+#include "velmora/LevelChecks.h"
 #include "velmora/TileSheet.h"
 #include "velmora/TileTable.h"
 
@@ -88,6 +90,9 @@ void EditorWindow::CreateActions() {
   saveAction_ = make(tr("&Save"), QKeySequence::Save, [this] { Save(); });
   saveAsAction_ = make(tr("Save &As…"), QKeySequence::SaveAs, [this] { SaveAs(); });
   exportPngAction_ = make(tr("Export &PNG…"), QKeySequence(), &EditorWindow::AskToExportPng);
+  exportGifAction_ =
+      make(tr("Export Solution as &GIF…"), QKeySequence(), &EditorWindow::AskToExportGif);
+  notesAction_ = make(tr("&Title and Hint…"), QKeySequence(), &EditorWindow::AskForNotes);
   quitAction_ = make(tr("&Quit"), QKeySequence::Quit, &QWidget::close);
   undoAction_ = make(tr("&Undo"), QKeySequence::Undo, &EditorWindow::Undo);
   redoAction_ = make(tr("&Redo"), QKeySequence::Redo, &EditorWindow::Redo);
@@ -156,6 +161,7 @@ void EditorWindow::CreateMenus() {
   file->addAction(saveAction_);
   file->addAction(saveAsAction_);
   file->addAction(exportPngAction_);
+  file->addAction(exportGifAction_);
   file->addSeparator();
   file->addAction(quitAction_);
   UpdateRecentMenu();
@@ -182,6 +188,8 @@ void EditorWindow::CreateMenus() {
   view->addAction(hiddenAction_);
 
   QMenu* level = menuBar()->addMenu(tr("&Level"));
+  level->addAction(notesAction_);
+  level->addSeparator();
   level->addAction(playAction_);
   level->addAction(solutionAction_);
   level->addAction(leaveAction_);
@@ -245,6 +253,43 @@ void EditorWindow::CreateDocks() {
   paletteDock->setWidget(palette_);
   paletteDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::LeftDockWidgetArea, paletteDock);
+
+  // The level checks: what the game will do differently from what the picture suggests.
+  checks_ = new QListWidget;
+  checks_->setFocusPolicy(Qt::NoFocus);
+  checks_->setWordWrap(true);
+  auto* checksDock = new QDockWidget(tr("Warnings"), this);
+  checksDock->setObjectName(QStringLiteral("warningsDock"));
+  checksDock->setWidget(checks_);
+  checksDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  addDockWidget(Qt::RightDockWidgetArea, checksDock);
+  connect(checks_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    const QPoint cell = item->data(Qt::UserRole).toPoint();
+    if (item->data(Qt::UserRole).isValid())
+      view_->SetSelectedCell(Cell{cell.x(), cell.y()});
+    else
+      view_->SetSelectedCell(std::nullopt);
+  });
+}
+
+void EditorWindow::UpdateChecks() {
+  checks_->clear();
+  view_->SetSelectedCell(std::nullopt);
+  const std::vector<LevelFinding> findings = CheckLevel(document_.board());
+  for (const LevelFinding& finding : findings) {
+    QString text = QString::fromStdString(finding.message);
+    if (finding.cell)
+      text = QStringLiteral("(%1, %2) ").arg(finding.cell->x).arg(finding.cell->y) + text;
+    auto* item = new QListWidgetItem(text, checks_);
+    item->setIcon(style()->standardIcon(finding.severity == FindingSeverity::Warning
+                                            ? QStyle::SP_MessageBoxWarning
+                                            : QStyle::SP_MessageBoxInformation));
+    if (finding.cell) item->setData(Qt::UserRole, QPoint(finding.cell->x, finding.cell->y));
+  }
+  if (findings.empty()) {
+    auto* item = new QListWidgetItem(tr("No warnings"), checks_);
+    item->setFlags(Qt::NoItemFlags);
+  }
 }
 
 void EditorWindow::CreateStatusBar() {
@@ -265,6 +310,7 @@ const Board& EditorWindow::ShownBoard() const { return view_->board(); }
 void EditorWindow::OnBoardChanged() {
   if (mode_ == Mode::Edit) view_->SetBoard(document_.board());
   verdict_.Start(document_.board());
+  UpdateChecks();
   OnHovered(hover_);
   UpdateActions();
 }
@@ -306,7 +352,8 @@ void EditorWindow::UpdateActions() {
   const bool solving = mode_ == Mode::Solution;
   for (QAction* action : toolActions_) action->setEnabled(editing);
   otherCodeAction_->setEnabled(editing);
-  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_}) {
+  exportGifAction_->setEnabled(verdict_.current().state == Verdict::State::Solved);
+  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, notesAction_}) {
     action->setEnabled(editing);
   }
   recentMenu_->setEnabled(editing);

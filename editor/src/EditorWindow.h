@@ -42,6 +42,8 @@ class EditorWindow : public QMainWindow {
   bool SaveAs();
   bool SaveTo(const QString& fileName);
   bool ExportPng(const QString& fileName);
+  // An animated GIF of the shortest solution, a frame per key press; needs a solved verdict.
+  bool ExportGif(const QString& fileName);
   // Asks what to do with unsaved changes, if there are any: true when the caller may go on (the
   // changes were saved or discarded, or there were none).
   bool KeepOrDiscardChanges();
@@ -70,6 +72,7 @@ class EditorWindow : public QMainWindow {
   QString hoverText() const { return hoverLabel_->text(); }
   QString modeText() const { return modeLabel_->text(); }
   QStringList recentFiles() const;
+  QListWidget& checksList() { return *checks_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -86,6 +89,9 @@ class EditorWindow : public QMainWindow {
   void AskToOpen();
   void AskForNew();
   void AskToExportPng();
+  void AskToExportGif();
+  void AskForNotes();
+  QString AskForExportName(const QString& title, const QString& extension, const QString& filter);
   void Undo();
   void Redo();
 
@@ -105,6 +111,7 @@ class EditorWindow : public QMainWindow {
   void UpdatePlayStatus();
   void UpdateSolutionView();
   void UpdateZoomStatus();
+  void UpdateChecks();
   void AddRecentFile(const QString& fileName);
   void UpdateRecentMenu();
   const Board& ShownBoard() const;
@@ -113,6 +120,7 @@ class EditorWindow : public QMainWindow {
   VerdictSearch verdict_;
   BoardView* view_ = nullptr;
   TilePalette* palette_ = nullptr;
+  QListWidget* checks_ = nullptr;
   QLabel* hoverLabel_ = nullptr;
   QLabel* modeLabel_ = nullptr;
   QLabel* verdictLabel_ = nullptr;
@@ -126,6 +134,8 @@ class EditorWindow : public QMainWindow {
   QAction* saveAction_ = nullptr;
   QAction* saveAsAction_ = nullptr;
   QAction* exportPngAction_ = nullptr;
+  QAction* exportGifAction_ = nullptr;
+  QAction* notesAction_ = nullptr;
   QAction* quitAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;

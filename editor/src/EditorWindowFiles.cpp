@@ -9,6 +9,8 @@
 #include <QStatusBar>
 
 #include "EditorWindow.h"
+#include "NotesDialog.h"
+#include "velmora/BoardAnimation.h"
 #include "velmora/TileSheet.h"
 
 namespace velmora::editor {
@@ -20,6 +22,11 @@ const QString levelFilters = QStringLiteral(
     "All files (*)");
 
 }  // namespace
+
+void EditorWindow::AskForNotes() {
+  LevelTextNotes notes = document_.notes();
+  if (AskForTitleAndHint(this, notes)) document_.EditNotes(notes);
+}
 
 void EditorWindow::NewLevel() {
   document_.Reset(NewLevelBoard(), {}, QString(), LevelFormat::LevelFile, QByteArray());
@@ -51,6 +58,8 @@ bool EditorWindow::OpenFile(const QString& fileName) {
   document_.Reset(content.board, content.notes, fileName, content.format, content.bytes);
   UpdateTitle();
   AddRecentFile(fileName);
+  if (!content.warnings.isEmpty())
+    statusBar()->showMessage(content.warnings.join(QLatin1Char(' ')));
   return true;
 }
 
@@ -111,15 +120,49 @@ bool EditorWindow::KeepOrDiscardChanges() {
   return answer == QMessageBox::Discard;
 }
 
+QString EditorWindow::AskForExportName(const QString& title, const QString& extension,
+                                       const QString& filter) {
+  const QFileInfo level(document_.fileName());
+  const QString start = document_.fileName().isEmpty() ? tr("untitled") + extension
+                                                       : level.path() + QLatin1Char('/') +
+                                                             level.completeBaseName() + extension;
+  return QFileDialog::getSaveFileName(this, title, start, filter);
+}
+
 void EditorWindow::AskToExportPng() {
-  QString start = document_.fileName().isEmpty()
-                      ? tr("untitled.png")
-                      : QFileInfo(document_.fileName()).path() + QLatin1Char('/') +
-                            QFileInfo(document_.fileName()).completeBaseName() +
-                            QStringLiteral(".png");
   const QString fileName =
-      QFileDialog::getSaveFileName(this, tr("Export PNG"), start, tr("PNG pictures (*.png)"));
+      AskForExportName(tr("Export PNG"), QStringLiteral(".png"), tr("PNG pictures (*.png)"));
   if (!fileName.isEmpty()) ExportPng(fileName);
+}
+
+void EditorWindow::AskToExportGif() {
+  const QString fileName = AskForExportName(tr("Export Solution as GIF"), QStringLiteral(".gif"),
+                                            tr("GIF animations (*.gif)"));
+  if (!fileName.isEmpty()) ExportGif(fileName);
+}
+
+bool EditorWindow::ExportGif(const QString& fileName) {
+  const Verdict& verdict = verdict_.current();
+  if (verdict.state != Verdict::State::Solved) {
+    ShowError(tr("Cannot Export GIF"), tr("there is no solution to show yet"));
+    return false;
+  }
+  AnimationOptions options;
+  options.scale = view_->scale();
+  QByteArray bytes;
+  try {
+    bytes = EncodeBoardAnimation(RecordPlay(verdict.board, verdict.moves), options);
+    WriteDocumentFile(fileName, bytes);
+  } catch (const LevelDocumentError& error) {
+    ShowError(tr("Cannot Export GIF"), QString::fromLocal8Bit(error.what()));
+    return false;
+  } catch (const std::exception& error) {
+    ShowError(tr("Cannot Export GIF"),
+              tr("cannot encode the animation: %1").arg(QString::fromLocal8Bit(error.what())));
+    return false;
+  }
+  statusBar()->showMessage(tr("Exported %1").arg(QFileInfo(fileName).fileName()), 4000);
+  return true;
 }
 
 bool EditorWindow::ExportPng(const QString& fileName) {

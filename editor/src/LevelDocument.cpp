@@ -23,6 +23,23 @@ class BoardChange : public QUndoCommand {
   Board after_;
 };
 
+class NotesChange : public QUndoCommand {
+ public:
+  NotesChange(LevelDocument& document, const LevelTextNotes& after)
+      : QUndoCommand(LevelDocument::tr("Title and Hint")),
+        document_(document),
+        before_(document.notes()),
+        after_(after) {}
+
+  void undo() override { document_.SetNotes(before_); }
+  void redo() override { document_.SetNotes(after_); }
+
+ private:
+  LevelDocument& document_;
+  LevelTextNotes before_;
+  LevelTextNotes after_;
+};
+
 }  // namespace
 
 LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {}
@@ -34,6 +51,7 @@ void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes, const
   notes_ = notes;
   MarkSaved(fileName, format, fileBytes);
   board_ = board;
+  emit notesChanged();
   emit boardChanged();
 }
 
@@ -48,6 +66,16 @@ void LevelDocument::MarkSaved(const QString& fileName, LevelFormat format,
 void LevelDocument::Edit(const Board& after, const QString& text) {
   if (after == board_) return;
   undo_.push(new BoardChange(*this, board_, after, text));
+}
+
+void LevelDocument::EditNotes(const LevelTextNotes& notes) {
+  if (notes == notes_) return;
+  undo_.push(new NotesChange(*this, notes));
+}
+
+void LevelDocument::SetNotes(const LevelTextNotes& notes) {
+  notes_ = notes;
+  emit notesChanged();
 }
 
 void LevelDocument::BeginStroke() {

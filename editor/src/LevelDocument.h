@@ -36,6 +36,12 @@ class LevelDocument : public QObject {
   // Records that the level has just been written to `fileName` as `bytes`.
   void MarkSaved(const QString& fileName, LevelFormat format, const QByteArray& bytes);
 
+  // Replaces the title, hint and comments as one undoable step; nothing happens if they are the
+  // same.
+  void EditNotes(const LevelTextNotes& notes);
+  // Sets the notes without recording a step; for the undo commands.
+  void SetNotes(const LevelTextNotes& notes);
+
   // Replaces the board as one undoable step named `text`; nothing happens if it is the same.
   void Edit(const Board& after, const QString& text);
 
@@ -52,6 +58,7 @@ class LevelDocument : public QObject {
  signals:
   // The board changed, by an edit, an undo or redo, or a reset.
   void boardChanged();
+  void notesChanged();
 
  private:
   Board board_;

@@ -2,73 +2,47 @@
 #include "LevelDocumentFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <string_view>
 
+#include "velmora/LevelFile.h"
+#include "velmora/LevelSource.h"
 #include "velmora/OutputFile.h"
 
 namespace velmora::editor {
 
 namespace {
 
-// A level text is a few hundred bytes; anything much larger is the wrong file.
+// Larger than any level text: a file this big is the wrong file, and is not kept in memory.
 constexpr qint64 maxFileBytes = 1 << 20;
-
-QString Quoted(const QString& fileName) { return QLatin1Char('\'') + fileName + QLatin1Char('\''); }
-
-[[noreturn]] void Fail(const QString& message) {
-  throw LevelDocumentError(message.toLocal8Bit().toStdString());
-}
-
-QByteArray ReadWholeFile(const QString& fileName, const QString& kind) {
-  const QFileInfo info(fileName);
-  const QString named = kind + QLatin1Char(' ') + Quoted(fileName);
-  if (!info.exists()) Fail(named + QStringLiteral(" does not exist"));
-  if (info.isDir()) Fail(named + QStringLiteral(" is a directory"));
-  if (!info.isFile()) Fail(named + QStringLiteral(" is not a regular file"));
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Fail(named + QStringLiteral(" cannot be opened: ") + file.errorString());
-  }
-  const QByteArray content = file.read(maxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    Fail(named + QStringLiteral(" cannot be read: ") + file.errorString());
-  }
-  if (content.size() > maxFileBytes) {
-    Fail(named + QStringLiteral(" is larger than 1 MiB; a level is a few hundred bytes"));
-  }
-  return content;
-}
 
 }  // namespace
 
 LevelFormat FormatForName(const QString& fileName) {
-  return fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive) ? LevelFormat::LevelText
-                                                                        : LevelFormat::LevelFile;
+  return IsLevelTextName(QFile::encodeName(fileName).toStdString()) ? LevelFormat::LevelText
+                                                                    : LevelFormat::LevelFile;
 }
 
 LevelContent ReadLevelDocument(const QString& fileName) {
+  // "-" would be standard input to the shared reader; here it can only be a file of that name.
+  const QString path = fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName;
   LevelContent content;
   content.format = FormatForName(fileName);
-  if (content.format == LevelFormat::LevelFile) {
-    content.bytes = ReadWholeFile(fileName, QStringLiteral("level file"));
-    if (content.bytes.size() < cellCount) {
-      Fail(QStringLiteral("level file %1 holds %2 bytes; a level file has %3")
-               .arg(Quoted(fileName))
-               .arg(content.bytes.size())
-               .arg(cellCount));
-    }
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(content.bytes.constData()), cellCount,
-                reinterpret_cast<std::uint8_t*>(content.board.cells.data()));
-    return content;
-  }
-  content.bytes = ReadWholeFile(fileName, QStringLiteral("level text"));
   try {
-    content.board = ParseLevelText(content.bytes.toStdString(), fileName.toStdString());
+    LevelSource source = ReadLevelSource(
+        QFile::encodeName(path).toStdString(),
+        content.format == LevelFormat::LevelText ? LevelSourceKind::Text : LevelSourceKind::File);
+    content.board = source.level.board;
+    content.notes = std::move(source.level.notes);
+    for (const std::string& warning : source.warnings) {
+      content.warnings.append(QString::fromLocal8Bit(warning.c_str()));
+    }
+  } catch (const LevelFileError& error) {
+    throw LevelDocumentError(error.what());
   } catch (const LevelTextError& error) {
     throw LevelDocumentError(error.what());
   }
+  content.bytes = CurrentFileBytes(path);
   return content;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 #include "velmora/Board.h"
@@ -22,13 +23,15 @@ struct LevelContent {
   Board board;
   LevelTextNotes notes;  // kept from a level text; empty for a level file
   LevelFormat format = LevelFormat::LevelFile;
-  QByteArray bytes;  // the file as read, to notice later changes on disk
+  QByteArray bytes;      // the file as read, to notice later changes on disk
+  QStringList warnings;  // what the reader noticed, e.g. a level file that looks like a text
 };
 
-// Names ending in .txt are level texts, every other name a level file.
+// Names ending in .txt (in any case) are level texts, every other name a level file.
 LevelFormat FormatForName(const QString& fileName);
 
-// Reads a level in the format its name calls for. Throws LevelDocumentError.
+// Reads a level in the format its name calls for, as every program reads it. Throws
+// LevelDocumentError.
 LevelContent ReadLevelDocument(const QString& fileName);
 
 // The bytes of the level in `format`.

@@ -2,6 +2,8 @@
 // flood fill, pick, and undo and redo of each as one step.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include "EditorFixture.h"
 #include "LookAlikes.h"
 #include "support/AsciiBoard.h"
@@ -105,6 +107,26 @@ TEST_F(Drawing, OtherCodesArePaintedAndShownByName) {
   EXPECT_TRUE(window->hoverText().startsWith(QStringLiteral("(7, 7)  code 200  code 200")))
       << window->hoverText().toStdString();
   EXPECT_TRUE(window->hoverText().contains(QStringLiteral("looks like ArrowUp")));
+}
+
+TEST_F(Drawing, TheWarningsFollowTheBoardAndAClickSelectsTheCell) {
+  // No player, no exit, a hidden wall: each one is a finding.
+  Type(QStringLiteral("H"));
+  Click({4, 6});
+  QListWidget& checks = window->checksList();
+  QListWidgetItem* hidden = nullptr;
+  for (int i = 0; i < checks.count(); ++i) {
+    if (checks.item(i)->text().startsWith(QStringLiteral("(4, 6)"))) hidden = checks.item(i);
+  }
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_GE(checks.count(), 3);
+  const QRect row = checks.visualItemRect(hidden);
+  QTest::mouseClick(checks.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+  EXPECT_EQ(view().selectedCell(), (Cell{4, 6}));
+  // A level without findings says so.
+  window->document().Reset(AsciiBoard({"#@.E#"}), {}, QString(), LevelFormat::LevelFile, {});
+  ASSERT_EQ(checks.count(), 1);
+  EXPECT_EQ(checks.item(0)->text(), QStringLiteral("No warnings"));
 }
 
 TEST(LookAlikes, TheCellsThatLookLikeAnotherTileHaveAMark) {

@@ -187,6 +187,35 @@ TEST_F(Files, AFailedSaveKeepsTheLevelUnsaved) {
   EXPECT_TRUE(document().fileName().isEmpty());
 }
 
+TEST_F(Files, TheTitleAndHintAreKeptThroughOpenAndSaveAndAreOneUndoStep) {
+  const QString text = Path("noted.txt");
+  WriteBytes(text, QByteArray("; title: Noted\n; kept as it is\n; hint: go right\n") +
+                       LevelDocumentBytes(AsciiBoard({"#@.E#"}), {}, LevelFormat::LevelText));
+  ASSERT_TRUE(window->OpenFile(text));
+  EXPECT_EQ(document().notes().title, "Noted");
+  EXPECT_EQ(document().notes().hint, "go right");
+  LevelTextNotes notes = document().notes();
+  notes.hint = "go right twice";
+  document().EditNotes(notes);
+  EXPECT_TRUE(window->isWindowModified());
+  ASSERT_TRUE(window->Save());
+  const LevelContent saved = ReadLevelDocument(text);
+  EXPECT_EQ(saved.notes.title, "Noted");
+  EXPECT_EQ(saved.notes.hint, "go right twice");
+  EXPECT_EQ(saved.notes.comments, std::vector<std::string>{"kept as it is"});
+  document().undoStack().undo();
+  EXPECT_EQ(document().notes().hint, "go right");
+}
+
+TEST_F(Files, ExportGifShowsTheSolution) {
+  document().Reset(AsciiBoard({"#@.E#"}), {}, QString(), LevelFormat::LevelFile, {});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !window->verdictSearch().searching(); }, 20000));
+  ASSERT_TRUE(window->ExportGif(Path("solution.gif")));
+  const QByteArray gif = ReadBytes(Path("solution.gif"));
+  EXPECT_TRUE(gif.startsWith("GIF89a"));
+  EXPECT_EQ(QImage(Path("solution.gif")).size(), QSize(512, 512));
+}
+
 TEST_F(Files, ExportPngDrawsTheBoardAtTheShownZoom) {
   PaintWallAt({3, 3});
   ASSERT_TRUE(window->ExportPng(Path("board.png")));

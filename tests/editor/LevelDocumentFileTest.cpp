@@ -64,6 +64,20 @@ TEST(LevelDocumentFile, ALevelFileIsItsFirst256Bytes) {
   EXPECT_EQ(ReadLevelDocument(path).board, EveryCode());
 }
 
+TEST(LevelDocumentFile, ATextKeepsItsTitleHintAndComments) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("titled.txt"));
+  LevelTextNotes notes;
+  notes.title = "Two Rooms";
+  notes.hint = "Push first,\nthen walk.";
+  notes.comments = {"drawn in the editor"};
+  const Board board = test::AsciiBoard({"#@.E#"});
+  WriteDocumentFile(path, LevelDocumentBytes(board, notes, LevelFormat::LevelText));
+  const LevelContent read = ReadLevelDocument(path);
+  EXPECT_EQ(read.board, board);
+  EXPECT_EQ(read.notes, notes);
+}
+
 TEST(LevelDocumentFile, BadFilesAreRefusedWithTheFileAndTheProblem) {
   QTemporaryDir dir;
   const QString shortFile = dir.filePath(QStringLiteral("short.lvl"));
@@ -86,7 +100,7 @@ TEST(LevelDocumentFile, BadFilesAreRefusedWithTheFileAndTheProblem) {
     std::string problem;
   } cases[] = {
       {dir.filePath(QStringLiteral("missing.lvl")), "does not exist"},
-      {shortFile, "holds 255 bytes; a level file has 256"},
+      {shortFile, "holds 255 bytes; a level needs 256"},
       {emptyFile, "holds 0 bytes"},
       {badText, ":3:"},
       {hugeText, "larger than 1 MiB"},
