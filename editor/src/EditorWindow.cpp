@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QStatusBar>
@@ -68,7 +69,9 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   });
   SetSolutionSpeed(4);
 
-  resize(900, 720);
+  // Room for the board at twice its size beside the palette, on screens that have it.
+  const QSize available = screen()->availableSize();
+  resize(std::min(1100, available.width() * 9 / 10), std::min(860, available.height() * 9 / 10));
   NewLevel();
   view_->setFocus();
 }
@@ -222,14 +225,13 @@ void EditorWindow::CreateToolBars() {
   main->addSeparator();
   main->addAction(gridAction_);
   main->addAction(hiddenAction_);
-  main->addAction(zoomOutAction_);
-  main->addAction(zoomInAction_);
-  main->addAction(fitAction_);
   main->addSeparator();
   main->addAction(playAction_);
   main->addAction(solutionAction_);
 
-  solutionBar_ = addToolBar(tr("Solution"));
+  // Below the board, out of the way of the main tool bar, and only while a solution is shown.
+  solutionBar_ = new QToolBar(tr("Solution"), this);
+  addToolBar(Qt::BottomToolBarArea, solutionBar_);
   solutionBar_->setObjectName(QStringLiteral("solutionToolBar"));
   solutionBar_->addAction(previousStepAction_);
   solutionBar_->addAction(playStepsAction_);
@@ -262,7 +264,7 @@ void EditorWindow::CreateDocks() {
   checksDock->setObjectName(QStringLiteral("warningsDock"));
   checksDock->setWidget(checks_);
   checksDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  addDockWidget(Qt::RightDockWidgetArea, checksDock);
+  addDockWidget(Qt::LeftDockWidgetArea, checksDock);
   connect(checks_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     const QPoint cell = item->data(Qt::UserRole).toPoint();
     if (item->data(Qt::UserRole).isValid())

@@ -2,12 +2,12 @@
 // the inert codes 17 to 255.
 #include "TilePalette.h"
 
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QPainter>
 #include <QPixmap>
 
 #include "LookAlikes.h"
-
 #include "velmora/TileSheet.h"
 #include "velmora/TileTable.h"
 
@@ -15,7 +15,12 @@ namespace velmora::editor {
 
 namespace {
 
-constexpr int codeRole = Qt::UserRole;
+constexpr int columns = 2;
+constexpr int otherId = 256;
+
+QString FromView(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The tile at twice its size, with the board view's mark when it looks like another tile.
 QIcon TileIcon(TileCode code) {
@@ -40,48 +45,62 @@ QIcon TileIcon(TileCode code) {
 }
 
 QString OtherText(int code) {
-  return code < namedTileCodes ? QStringLiteral("Other code… (17–255)")
-                               : QStringLiteral("Code %1 (other code…)").arg(code);
+  return code < namedTileCodes ? QStringLiteral("Other code…")
+                               : QStringLiteral("Code %1…").arg(code);
+}
+
+QToolButton* MakeButton(const QIcon& icon, const QString& text, const QString& tip) {
+  auto* button = new QToolButton;
+  button->setIcon(icon);
+  button->setIconSize(QSize(2 * tileSize, 2 * tileSize));
+  button->setText(text);
+  button->setToolTip(tip);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setCheckable(true);
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return button;
 }
 
 }  // namespace
 
-TilePalette::TilePalette(QWidget* parent) : QListWidget(parent) {
-  setIconSize(QSize(2 * tileSize, 2 * tileSize));
-  setFocusPolicy(Qt::NoFocus);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+TilePalette::TilePalette(QWidget* parent) : QWidget(parent) {
+  auto* grid = new QGridLayout(this);
+  grid->setSpacing(2);
   for (const TileInfo& tile : tileTable) {
-    auto* item = new QListWidgetItem(
+    QToolButton* button = MakeButton(
         TileIcon(tile.code),
-        QStringLiteral("%1   %2")
-            .arg(QString::fromLatin1(tile.name.data(), static_cast<qsizetype>(tile.name.size())))
-            .arg(QLatin1Char(tile.character)),
-        this);
-    item->setData(codeRole, static_cast<int>(tile.code));
-    item->setToolTip(QString::fromLatin1(tile.description.data(),
-                                         static_cast<qsizetype>(tile.description.size())) +
-                     QStringLiteral(" (key %1)").arg(QLatin1Char(tile.character)));
+        QStringLiteral("%1  %2").arg(FromView(tile.name)).arg(QLatin1Char(tile.character)),
+        FromView(tile.description) + QStringLiteral(" (key %1)").arg(QLatin1Char(tile.character)));
+    group_.addButton(button, tile.code);
+    grid->addWidget(button, tile.code / columns, tile.code % columns);
   }
-  other_ = new QListWidgetItem(TileIcon(TileCode{17}), OtherText(0), this);
-  other_->setData(codeRole, -1);
-  other_->setToolTip(QStringLiteral("an inert code from 17 to 255 (key Ctrl+K)"));
+  other_ = MakeButton(TileIcon(TileCode{17}), OtherText(0),
+                      QStringLiteral("an inert code from 17 to 255 (Ctrl+K)"));
+  group_.addButton(other_, otherId);
+  grid->addWidget(other_, namedTileCodes / columns, namedTileCodes % columns);
+  grid->setRowStretch(namedTileCodes / columns + 1, 1);
+  group_.setExclusive(true);
   SetCurrent(current_);
-  connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const int code = item->data(codeRole).toInt();
-    if (code < 0)
+  connect(&group_, &QButtonGroup::idClicked, this, [this](int id) {
+    if (id == otherId)
       AskForOtherCode();
     else
-      SetCurrent(static_cast<TileCode>(code));
+      SetCurrent(static_cast<TileCode>(id));
   });
+}
+
+QToolButton* TilePalette::button(TileCode code) const {
+  return code < namedTileCodes ? static_cast<QToolButton*>(group_.button(code)) : other_;
 }
 
 void TilePalette::SetCurrent(TileCode code) {
   const bool changed = code != current_;
   current_ = code;
-  QListWidgetItem* row = code < namedTileCodes ? item(code) : other_;
   other_->setText(OtherText(code));
   if (code >= namedTileCodes) other_->setIcon(TileIcon(code));
-  setCurrentItem(row);
+  button(code)->setChecked(true);
   if (changed) emit currentCodeChanged(code);
 }
 
@@ -91,10 +110,7 @@ void TilePalette::AskForOtherCode() {
   const int code = QInputDialog::getInt(this, QStringLiteral("Other code"),
                                         QStringLiteral("Tile code (17 to 255, inert in the game):"),
                                         start, namedTileCodes, 255, 1, &ok);
-  if (ok)
-    SetCurrent(static_cast<TileCode>(code));
-  else
-    SetCurrent(current_);
+  SetCurrent(ok ? static_cast<TileCode>(code) : current_);
 }
 
 }  // namespace velmora::editor
