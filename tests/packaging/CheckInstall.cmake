@@ -1,9 +1,10 @@
 # Installs the build into a scratch DESTDIR and checks what lands there: the exact file list,
 # the menu entry's program and level folder, and its icon in every size.
 # Arguments: BUILD_DIR, STAGE_DIR, PREFIX, EXPECTED (file list), LEVELS (built level files),
-# APP_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI.
+# APP_ID, EDITOR_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI.
 cmake_minimum_required(VERSION 3.25)
-foreach(var BUILD_DIR STAGE_DIR PREFIX EXPECTED LEVELS APP_ID LEVEL_DIR ICON_SIZES APPSTREAMCLI)
+foreach(var BUILD_DIR STAGE_DIR PREFIX EXPECTED LEVELS APP_ID EDITOR_ID LEVEL_DIR ICON_SIZES
+        APPSTREAMCLI)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "CheckInstall.cmake needs -D${var}=...")
   endif()
@@ -79,6 +80,17 @@ if(NOT icon_line STREQUAL "Icon=${APP_ID}")
   message(SEND_ERROR "desktop entry names the icon '${icon_line}', not ${APP_ID}")
 endif()
 
+# The editor's entry runs the installed editor with the file it is handed, under its own icon.
+set(editor_desktop "${root}/share/applications/${EDITOR_ID}.desktop")
+file(STRINGS "${editor_desktop}" exec_line REGEX "^Exec=")
+file(STRINGS "${editor_desktop}" icon_line REGEX "^Icon=")
+if(NOT exec_line STREQUAL "Exec=${PREFIX}/bin/velmora-edit %f")
+  message(SEND_ERROR "editor entry runs '${exec_line}', not ${PREFIX}/bin/velmora-edit %f")
+endif()
+if(NOT icon_line STREQUAL "Icon=${EDITOR_ID}")
+  message(SEND_ERROR "editor entry names the icon '${icon_line}', not ${EDITOR_ID}")
+endif()
+
 # The installed metainfo and the menu entry it launches agree, as software centres see them.
 execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --strict --explain "${root}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -88,22 +100,24 @@ endif()
 
 # Each icon is a PNG of the size its folder promises (checked from the PNG header).
 foreach(size IN LISTS ICON_SIZES)
-  set(icon "${root}/share/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
-  if(NOT EXISTS "${icon}")
-    continue()  # already reported as missing above
-  endif()
-  file(READ "${icon}" header LIMIT 24 HEX)
-  string(SUBSTRING "${header}" 32 8 width_hex)
-  string(SUBSTRING "${header}" 40 8 height_hex)
-  math(EXPR width "0x${width_hex}")
-  math(EXPR height "0x${height_hex}")
-  if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
-    message(SEND_ERROR "${icon} is not a ${size} x ${size} PNG")
-  endif()
+  foreach(id ${APP_ID} ${EDITOR_ID})
+    set(icon "${root}/share/icons/hicolor/${size}x${size}/apps/${id}.png")
+    if(NOT EXISTS "${icon}")
+      continue()  # already reported as missing above
+    endif()
+    file(READ "${icon}" header LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 32 8 width_hex)
+    string(SUBSTRING "${header}" 40 8 height_hex)
+    math(EXPR width "0x${width_hex}")
+    math(EXPR height "0x${height_hex}")
+    if(NOT header MATCHES "^89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+      message(SEND_ERROR "${icon} is not a ${size} x ${size} PNG")
+    endif()
+  endforeach()
 endforeach()
 
 # The programs are installed executable.
-foreach(program velmora velmora-level)
+foreach(program velmora velmora-edit velmora-level)
   execute_process(COMMAND test -x "${root}/bin/${program}" RESULT_VARIABLE not_executable)
   if(not_executable)
     message(SEND_ERROR "${PREFIX}/bin/${program} was not installed as an executable")
