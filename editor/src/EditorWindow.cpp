@@ -92,9 +92,10 @@ void EditorWindow::CreateActions() {
   openAction_ = make(tr("&Open…"), QKeySequence::Open, &EditorWindow::AskToOpen);
   saveAction_ = make(tr("&Save"), QKeySequence::Save, [this] { Save(); });
   saveAsAction_ = make(tr("Save &As…"), QKeySequence::SaveAs, [this] { SaveAs(); });
-  exportPngAction_ = make(tr("Export &PNG…"), QKeySequence(), &EditorWindow::AskToExportPng);
-  exportGifAction_ =
-      make(tr("Export Solution as &GIF…"), QKeySequence(), &EditorWindow::AskToExportGif);
+  exportPngAction_ =
+      make(tr("Export &PNG…"), QKeySequence(tr("Ctrl+E")), &EditorWindow::AskToExportPng);
+  exportGifAction_ = make(tr("Export Solution as &GIF…"), QKeySequence(tr("Ctrl+Shift+E")),
+                          &EditorWindow::AskToExportGif);
   notesAction_ = make(tr("&Title and Hint…"), QKeySequence(), &EditorWindow::AskForNotes);
   quitAction_ = make(tr("&Quit"), QKeySequence::Quit, &QWidget::close);
   undoAction_ = make(tr("&Undo"), QKeySequence::Undo, &EditorWindow::Undo);
