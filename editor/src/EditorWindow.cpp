@@ -77,8 +77,11 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 EditorWindow::~EditorWindow() {
-  // The search may still run; it must not report to a window that is half torn down.
+  // The members go before the widgets: neither the search, which may still run, nor the undo
+  // stack, which signals as it is cleared, may reach a window that is half torn down.
   disconnect(&verdict_, nullptr, this, nullptr);
+  disconnect(&document_, nullptr, this, nullptr);
+  disconnect(&document_.undoStack(), nullptr, this, nullptr);
 }
 
 void EditorWindow::CreateActions() {
