@@ -16,6 +16,9 @@ class ToolError : public std::runtime_error {
   explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
+// Exit status of every error.
+inline constexpr int exitError = 2;
+
 struct Command {
   const char* name;
   const char* summary;
@@ -23,10 +26,14 @@ struct Command {
   int (*run)(const QStringList& arguments);
 };
 
-int RunPlay(const QStringList& arguments);
+int RunCheck(const QStringList& arguments);
+int RunHint(const QStringList& arguments);
+int RunNew(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
-int RunUnpack(const QStringList& arguments);
+int RunPlay(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunSolve(const QStringList& arguments);
+int RunUnpack(const QStringList& arguments);
+int RunVerify(const QStringList& arguments);
 
 }  // namespace velmora::tool

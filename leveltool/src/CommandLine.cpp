@@ -3,9 +3,17 @@
 
 #include <cstdio>
 
+#include "Arguments.h"
 #include "Command.h"
 
 namespace velmora::tool {
+
+QString HelpFooter() {
+  return QStringLiteral(
+      "\nA name that starts with '-' goes after '--', which ends the options: for example\n"
+      "'velmora-level pack -- -x.txt x.lvl'. The manual page 'man velmora-level' describes\n"
+      "every command and the level text format.\n");
+}
 
 bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
                       const QStringList& arguments, qsizetype minPositional,
@@ -14,7 +22,7 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
   QStringList all = arguments;
   all.prepend(QStringLiteral("velmora-level ") + command);
   if (!parser.parse(all)) throw ToolError(command + QStringLiteral(": ") + parser.errorText());
-  if (parser.isSet(help)) {
+  if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
     // Qt names the program by its path; the usage line should name the subcommand instead.
     QString text = parser.helpText();
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
@@ -22,14 +30,18 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
     if (optionsAt > 0 && optionsAt < lineEnd) {
       text.replace(0, optionsAt, QStringLiteral("Usage: velmora-level ") + command);
     }
-    std::fputs(text.toLocal8Bit().constData(), stdout);
+    text += HelpFooter();
+    const std::string bytes = ArgumentBytes(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
     return false;
   }
   const qsizetype count = parser.positionalArguments().size();
   if (count < minPositional || count > maxPositional) {
     throw ToolError(
         command + QStringLiteral(": expected ") +
-        (minPositional == maxPositional
+        (maxPositional > 1000 ? QStringLiteral("at least %1").arg(minPositional)
+         : minPositional == maxPositional
              ? QString::number(minPositional)
              : QStringLiteral("%1 to %2").arg(minPositional).arg(maxPositional)) +
         QStringLiteral(" arguments, got %1 (see velmora-level %2 --help)").arg(count).arg(command));
@@ -39,16 +51,28 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
 
 qulonglong ParseWholeNumber(const QString& command, const QString& option, const QString& text,
                             qulonglong lowest, qulonglong highest) {
+  bool digits = !text.isEmpty() && text.size() <= 19;
+  for (const QChar c : text) digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
   bool ok = false;
-  const qulonglong value = text.toULongLong(&ok);
+  const qulonglong value = digits ? text.toULongLong(&ok) : 0;
   if (!ok || value < lowest || value > highest) {
     throw ToolError(QStringLiteral("%1: --%2 '%3' is not valid; expected a whole number from %4 "
-                                   "to %5")
+                                   "to %5, in digits only")
                         .arg(command, option, text)
                         .arg(lowest)
                         .arg(highest));
   }
   return value;
 }
+
+QCommandLineOption TextOption() {
+  return QCommandLineOption(
+      QStringLiteral("text"),
+      QStringLiteral("Read the level (also '-', standard input) as a level text, whatever its "
+                     "name. Without it, a name ending in .txt is a level text and any other a "
+                     "level file."));
+}
+
+std::string FileName(const QString& argument) { return ArgumentBytes(argument); }
 
 }  // namespace velmora::tool

@@ -3,11 +3,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <cstdio>
+#include <string>
 
+#include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
 #include "ToolFiles.h"
+#include "Trace.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/LevelText.h"
 #include "velmora/Moves.h"
@@ -16,15 +18,43 @@ namespace velmora::tool {
 
 namespace {
 
-QJsonObject Report(const HeadlessRules& game) {
+QJsonArray Position(int x, int y) { return QJsonArray{x, y}; }
+
+QJsonObject Report(const HeadlessRules& game, const std::vector<KeyPressReport>& presses,
+                   bool trace) {
   QJsonArray cells;
   for (const TileCode code : game.board.cells) cells.append(static_cast<int>(code));
-  return QJsonObject{
+  QJsonObject report{
       {QStringLiteral("board"), cells},
-      {QStringLiteral("player"), QJsonArray{game.playerX, game.playerY}},
+      {QStringLiteral("player"), Position(game.playerX, game.playerY)},
       {QStringLiteral("redraws"), static_cast<qint64>(game.redraws)},
       {QStringLiteral("wins"), static_cast<qint64>(game.wins)},
   };
+  if (trace) {
+    report.insert(QStringLiteral("moves"), QString::fromStdString(MoveString(presses)));
+    QJsonArray steps;
+    for (const KeyPressReport& press : presses) {
+      steps.append(QJsonObject{
+          {QStringLiteral("key"), QString(QChar::fromLatin1(MoveString({press})[0]))},
+          {QStringLiteral("what"), QString::fromStdString(press.what)},
+          {QStringLiteral("pushed"), press.pushed},
+          {QStringLiteral("won"), press.won},
+          {QStringLiteral("player"), Position(press.x, press.y)},
+      });
+    }
+    report.insert(QStringLiteral("trace"), steps);
+  }
+  return report;
+}
+
+std::string TraceLines(const std::vector<KeyPressReport>& presses) {
+  std::string lines;
+  for (std::size_t i = 0; i < presses.size(); ++i) {
+    const KeyPressReport& press = presses[i];
+    lines += "; " + std::to_string(i + 1) + " " + MoveString({press}) + ": " + press.what +
+             "; player at (" + std::to_string(press.x) + ", " + std::to_string(press.y) + ")\n";
+  }
+  return lines;
 }
 
 }  // namespace
@@ -32,45 +62,52 @@ QJsonObject Report(const HeadlessRules& game) {
 int RunPlay(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "Loads LEVEL as the game does, then presses one arrow key per letter of MOVES, exactly as\n"
-      "the game's key handler would: U, R, D, L (either case) for Up, Right, Down, Left; white\n"
-      "space is skipped. Prints the final board as a level text (docs/level-format.md) followed\n"
-      "by comment lines with the player's position, the number of redraws that the key presses\n"
-      "made (loading is not counted) and the number of win messages. --output writes the final\n"
-      "board as a level file.\n"
+      "Loads LEVEL (a level file, or a level text) as the game does, then presses one arrow key\n"
+      "per letter of MOVES, exactly as the game's key handler would: U, R, D, L (either case)\n"
+      "for Up, Right, Down, Left; white space is skipped. Prints the final board as a level\n"
+      "text followed by comment lines with the player's position, the number of redraws that\n"
+      "the key presses made (loading is not counted) and the number of win messages. --trace\n"
+      "first prints one comment line per key press: the key,\n"
+      "what it did and where the player is afterwards; the winning key's line says 'won'.\n"
       "Exit status: 0 on success, 2 on any error."));
-  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
+  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
   parser.addPositionalArgument(QStringLiteral("MOVES"), QStringLiteral("Move string, e.g. RRUL."));
   const QCommandLineOption json(QStringLiteral("json"),
                                 QStringLiteral("Print one JSON object: board (256 codes, cell "
-                                               "(x, y) at 16*y + x), player, redraws, wins."));
-  parser.addOption(json);
+                                               "(x, y) at 16*y + x), player, redraws, wins; "
+                                               "with --trace also moves (pushes as capitals) "
+                                               "and trace, the key presses."));
+  const QCommandLineOption trace(QStringLiteral("trace"),
+                                 QStringLiteral("Tell what each key press did."));
   const QCommandLineOption output(QStringLiteral("output"),
                                   QStringLiteral("Also write the final board as the level file "
-                                                 "LEVEL (replaced only when complete)."),
+                                                 "LEVEL ('-' for standard output)."),
                                   QStringLiteral("LEVEL"));
-  parser.addOption(output);
+  const QCommandLineOption text = TextOption();
+  parser.addOptions({json, trace, output, text});
   if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return 0;
 
   const QStringList positional = parser.positionalArguments();
-  const std::vector<KeyCode> keys = ParseMoves(positional[1].toStdString());
-
+  const std::vector<KeyCode> keys = ParseMoves(ArgumentBytes(positional[1]));
   HeadlessRules game;
-  StartLevel(game, ReadLevel(positional[0]));
-  PlayMoves(game, keys);
-  if (parser.isSet(output)) WriteFileAtomically(parser.value(output), LevelFileBytes(game.board));
+  StartLevel(game, ReadLevelInput(positional[0], parser.isSet(text)).level.board);
+  const std::vector<KeyPressReport> presses = TracePlay(game, keys);
+  if (parser.isSet(output)) WriteOutput(parser.value(output), LevelFileBytes(game.board));
 
+  std::string report;
   if (parser.isSet(json)) {
-    std::fputs(QJsonDocument(Report(game)).toJson(QJsonDocument::Compact).constData(), stdout);
-    std::fputs("\n", stdout);
+    report = QJsonDocument(Report(game, presses, parser.isSet(trace)))
+                 .toJson(QJsonDocument::Compact)
+                 .toStdString() +
+             "\n";
   } else {
-    std::fputs(FormatLevelText(game.board).c_str(), stdout);
+    if (parser.isSet(trace)) report = TraceLines(presses);
     // The figures are comment lines, so that the whole output is a level text that pack reads.
-    std::printf("; player: %d %d\n; redraws: %ld\n; wins: %ld\n", game.playerX, game.playerY,
-                game.redraws, game.wins);
+    report += FormatLevelText(game.board) + "; player: " + std::to_string(game.playerX) + " " +
+              std::to_string(game.playerY) + "\n; redraws: " + std::to_string(game.redraws) +
+              "\n; wins: " + std::to_string(game.wins) + "\n";
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    throw ToolError("cannot write to standard output");
+  WriteStandardOutput(report);
   return 0;
 }
 

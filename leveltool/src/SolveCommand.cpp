@@ -10,7 +10,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "ToolFiles.h"
-#include "velmora/Moves.h"
+#include "Trace.h"
 #include "velmora/Solver.h"
 
 namespace velmora::tool {
@@ -20,12 +20,6 @@ namespace {
 constexpr int exitNoSolution = 1;
 constexpr int exitLimit = 3;
 constexpr qulonglong largestLimit = qulonglong{1} << 30;
-
-std::string MoveString(const std::vector<KeyCode>& moves) {
-  std::string text;
-  for (const KeyCode key : moves) text += MoveLetter(key);
-  return text;
-}
 
 const char* OutcomeName(SolveOutcome outcome) {
   switch (outcome) {
@@ -46,12 +40,12 @@ void PrintProgress(const SolveProgress& progress) {
 int RunSolve(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
-      "Finds a shortest solution of the level file LEVEL: the fewest arrow key presses, from the\n"
-      "level as the game loads it, after which the win message has been shown (the last press\n"
-      "shows it). The search tries every reachable state of the whole board, breadth first, on\n"
-      "the game's own rules; the restart key is never part of a solution.\n"
+      "Finds a shortest solution of LEVEL (a level file or text): the fewest arrow key presses,\n"
+      "from the level as the game loads it, after which the win message has been shown (the last\n"
+      "press shows it). The search tries every reachable state of the whole board on the game's\n"
+      "own rules; the restart key is never part of a solution.\n"
       "Prints, when solved:\n"
-      "  solution: MOVES   (a move string for 'velmora-level play')\n"
+      "  solution: MOVES   (for 'velmora-level play'; pushes are capitals: uRRdL)\n"
       "  length: N\n"
       "  states: N         (states explored)\n"
       "when there is none: 'no solution: N states explored'; when the state limit stopped the\n"
@@ -59,7 +53,7 @@ int RunSolve(const QStringList& arguments) {
       "shows the states explored and the depth on standard error, if that is a terminal.\n"
       "Exit status: 0 solved, 1 no solution, 3 limit reached before the answer was known,\n"
       "2 on any error."));
-  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file (256 bytes)."));
+  parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
   const QCommandLineOption maxStatesOption(
       QStringLiteral("max-states"),
       QStringLiteral(
@@ -73,6 +67,8 @@ int RunSolve(const QStringList& arguments) {
       QStringLiteral("Print one JSON object: outcome (\"solved\", \"no solution\", \"limit "
                      "reached\"), solution, length, states (explored), stored, depth, maxStates."));
   parser.addOption(json);
+  const QCommandLineOption text = TextOption();
+  parser.addOption(text);
   if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return 0;
 
   SolveOptions options;
@@ -81,13 +77,14 @@ int RunSolve(const QStringList& arguments) {
         ParseWholeNumber(QStringLiteral("solve"), QStringLiteral("max-states"),
                          parser.value(maxStatesOption), 1, largestLimit));
   }
-  const Board level = ReadLevel(parser.positionalArguments()[0]);
+  const Board level =
+      ReadLevelInput(parser.positionalArguments()[0], parser.isSet(text)).level.board;
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   if (showProgress) options.progress = PrintProgress;
   const SolveResult result = Solve(level, options);
   if (showProgress && result.explored >= (1 << 16)) std::fputs("\n", stderr);
 
-  const std::string moves = MoveString(result.moves);
+  const std::string moves = MoveString(level, result.moves);
   std::string report;
   if (parser.isSet(json)) {
     QJsonObject object{

@@ -1,36 +1,35 @@
-// Reading the tool's inputs with clear errors, and writing its outputs whole or not at all.
+// The tool's inputs (levels by name, as files or texts) and outputs (never the wrong file).
 #pragma once
 
-#include <QByteArray>
-#include <QIODevice>
 #include <QString>
-#include <functional>
 #include <string>
+#include <string_view>
 
 #include "velmora/Board.h"
+#include "velmora/LevelSource.h"
 
 namespace velmora::tool {
 
-// Reads a level file as the game does; throws LevelFileError naming the file and the problem.
-Board ReadLevel(const QString& fileName);
+// Reads the level that a command-line argument names: a text for a name ending in .txt or with
+// `asText`, a level file otherwise; "-" is standard input. Prints the reader's warnings to
+// standard error. Throws LevelFileError or LevelTextError, which name the file and the problem.
+LevelSource ReadLevelInput(const QString& argument, bool asText);
 
-// Reads a whole text file, or standard input for "-". Throws ToolError for a missing,
-// unreadable or implausibly large file.
-std::string ReadTextFile(const QString& fileName);
+// How messages name the input that an argument names ("standard input" for "-").
+std::string InputName(const QString& argument);
 
-// How error messages name a text input: its file name, or "standard input" for "-".
-std::string TextSourceName(const QString& fileName);
-
-// Writes a file through a temporary file in the same folder that replaces it only once it is
-// complete, so that a failure leaves the old file as it was and no temporary behind. `write`
-// puts the content into the device and returns false if that failed. Throws ToolError.
-void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& write);
-void WriteFileAtomically(const QString& fileName, const QByteArray& content);
+// Writes an output named on the command line: "-" and /dev/stdout are standard output, a FIFO
+// or character device is written into, a regular file is replaced whole (see OutputFile.h).
+// Throws ToolError.
+void WriteOutput(const QString& argument, std::string_view content);
 
 // The 256 bytes of a level file holding `board`.
-QByteArray LevelFileBytes(const Board& board);
+std::string LevelFileBytes(const Board& board);
 
 // Writes text to standard output; throws ToolError if it cannot.
-void WriteStandardOutput(const std::string& text);
+void WriteStandardOutput(std::string_view text);
+
+// Prints "velmora-level: warning: MESSAGE" to standard error.
+void Warn(const std::string& message);
 
 }  // namespace velmora::tool

@@ -1,63 +1,94 @@
 // velmora-level: the level tool. Dispatches to one subcommand; every error exits with status 2.
 #include <QCoreApplication>
 #include <QStringList>
+#include <QtGlobal>
 #include <cstdio>
 #include <exception>
-#include <iterator>
 
+#include "Arguments.h"
 #include "Command.h"
+#include "CommandLine.h"
 
 namespace {
 
 using velmora::tool::Command;
 
 const Command commands[] = {
+    {"check", "Tell what a level does differently from what its picture suggests",
+     velmora::tool::RunCheck},
+    {"hint", "The next key of a shortest solution from a position", velmora::tool::RunHint},
+    {"new", "Write a new level text: a walled room with a player and an exit",
+     velmora::tool::RunNew},
+    {"pack", "Write a level text as a level file", velmora::tool::RunPack},
     {"play", "Play a move string on a level headless and print the outcome",
      velmora::tool::RunPlay},
-    {"pack", "Write a level text as a level file", velmora::tool::RunPack},
-    {"unpack", "Write a level file as a level text", velmora::tool::RunUnpack},
-    {"render", "Draw a level as a PNG picture, as the game shows it", velmora::tool::RunRender},
+    {"render", "Draw a level as a PNG picture, or a play as an animated GIF",
+     velmora::tool::RunRender},
     {"solve", "Find a shortest solution of a level", velmora::tool::RunSolve},
+    {"unpack", "Write a level file as a level text", velmora::tool::RunUnpack},
+    {"verify", "Check and solve many levels and print a table", velmora::tool::RunVerify},
 };
 
 void PrintUsage(std::FILE* out) {
   std::fputs(
       "Usage: velmora-level COMMAND [ARGUMENTS]\n"
-      "The level tool of the Velmora tile puzzle game.\n\nCommands:\n",
+      "The level tool of the Velmora tile puzzle game. A LEVEL is a level file (256 bytes) or,\n"
+      "for a name ending in .txt, a level text; '-' is standard input or output.\n\nCommands:\n",
       out);
-  for (const Command& command : commands)
+  for (const Command& command : commands) {
     std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
-  std::fputs("\nRun 'velmora-level COMMAND --help' for the arguments of a command.\n", out);
+  }
+  std::fputs(
+      "\nRun 'velmora-level COMMAND --help' for the arguments of a command, 'velmora-level\n"
+      "--version' for the version.",
+      out);
+  std::fputs(velmora::tool::HelpFooter().toUtf8().constData(), out);
+}
+
+// Messages that Qt and the libraries under it print (such as libpng's on a full disk) would
+// reach the terminal beside the tool's own; every failure is reported by the tool itself.
+void DropLibraryMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "velmora-level: %s\n", message.toLocal8Bit().constData());
+  }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  qInstallMessageHandler(DropLibraryMessages);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velmora-level"));
-  QStringList arguments = QCoreApplication::arguments();
-  arguments.removeFirst();
+  QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+  // Qt's own list of the arguments loses bytes that are not UTF-8, and file names may hold any.
+  QStringList arguments = velmora::tool::ArgumentList(argc, argv);
 
   if (arguments.isEmpty()) {
     PrintUsage(stderr);
-    return 2;
+    return velmora::tool::exitError;
   }
   const QString name = arguments.takeFirst();
   if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
-      name == QLatin1String("help")) {
+      name == QLatin1String("--help-all") || name == QLatin1String("help")) {
     PrintUsage(stdout);
     return 0;
+  }
+  if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+    std::printf("velmora-level %s\n", VELMORA_VERSION);
+    return std::fflush(stdout) == 0 ? 0 : velmora::tool::exitError;
   }
   for (const Command& command : commands) {
     if (name != QLatin1String(command.name)) continue;
     try {
       return command.run(arguments);
     } catch (const std::exception& error) {
+      std::fflush(stdout);
       std::fprintf(stderr, "velmora-level: %s\n", error.what());
-      return 2;
+      return velmora::tool::exitError;
     }
   }
-  std::fprintf(stderr, "velmora-level: unknown command '%s'\n", name.toLocal8Bit().constData());
+  const std::string bytes = velmora::tool::ArgumentBytes(name);
+  std::fprintf(stderr, "velmora-level: unknown command '%s'\n", bytes.c_str());
   PrintUsage(stderr);
-  return 2;
+  return velmora::tool::exitError;
 }

@@ -104,16 +104,16 @@ void CheckLookAlikes(const Board& level, std::vector<LevelFinding>& findings) {
     TileCode code;
     const char* what;
   } lookAlikes[] = {
-      {InvisibleWall, "look like floor and stop the player for ever"},
-      {HiddenWall, "look like floor until bumped, then turn into walls"},
-      {GhostBlock, "look like sealing blocks, but the player walks through them"},
+      {InvisibleWall, "looks like floor, stops the player for ever"},
+      {HiddenWall, "looks like floor until bumped, then turns into a wall"},
+      {GhostBlock, "looks like a sealing block, the player walks through it"},
   };
   for (const auto& lookAlike : lookAlikes) {
     const std::vector<FindingCell> cells = CellsHolding(level, lookAlike.code);
     if (cells.empty()) continue;
-    const std::string count = std::to_string(cells.size()) + " " + Describe(lookAlike.code);
+    const std::string where = cells.size() == 1 ? "1 cell" : std::to_string(cells.size()) + " cells";
     findings.push_back(Make(FindingSeverity::Note, FindingKind::LookAlike, cells,
-                            count + (cells.size() == 1 ? " tile " : " tiles ") + lookAlike.what +
+                            Describe(lookAlike.code) + " (" + lookAlike.what + ") at " + where +
                                 ": " + CellList(cells)));
   }
 }

@@ -31,7 +31,7 @@ if(EXPECT STREQUAL "limit")
   return()
 endif()
 
-if(NOT status EQUAL 0 OR NOT out MATCHES "solution: ([UDLR]+)\nlength: ([0-9]+)\nstates: [0-9]+\n")
+if(NOT status EQUAL 0 OR NOT out MATCHES "solution: ([UDLRudlr]+)\nlength: ([0-9]+)\nstates: [0-9]+\n")
   message(FATAL_ERROR "expected a solution and exit 0")
 endif()
 set(moves ${CMAKE_MATCH_1})

@@ -260,7 +260,7 @@ TEST_F(ToolCommand, OutputsCutShortByAFullDiskLeaveTheOldFileAndNoTemporaryFile)
   WriteBytes(Path("good.txt"), QByteArray::fromStdString(FormatLevelText(Board{})));
   const QList<QStringList> runs{
       {"pack", Path("good.txt"), Path("out")},
-      {"unpack", Path("level.lvl"), Path("out")},
+      {"unpack", "--force", Path("level.lvl"), Path("out")},
       {"render", Path("level.lvl"), Path("out")},
       {"play", Path("level.lvl"), "", "--output", Path("out")},
   };

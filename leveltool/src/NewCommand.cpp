@@ -1,0 +1,53 @@
+// velmora-level new: a level text to start from, a walled room with a player and an exit.
+#include <QCommandLineParser>
+
+#include "Command.h"
+#include "CommandLine.h"
+#include "ToolFiles.h"
+#include "velmora/LevelText.h"
+#include "velmora/OutputFile.h"
+
+namespace velmora::tool {
+
+namespace {
+
+Board Room() {
+  Board board;
+  for (int i = 0; i < boardSize; ++i) {
+    board(i, 0) = board(i, boardSize - 1) = Wall;
+    board(0, i) = board(boardSize - 1, i) = Wall;
+  }
+  board(1, 1) = Player;
+  board(boardSize - 2, boardSize - 2) = Exit;
+  return board;
+}
+
+}  // namespace
+
+int RunNew(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Writes a new level text to TEXT ('-' for standard output): a room walled all round, the\n"
+      "player in its top-left corner and the exit in its bottom-right one, to edit from there.\n"
+      "An existing regular file TEXT is only replaced with --force.\n"
+      "Exit status: 0 on success, 2 on any error."));
+  parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Level text to write."));
+  const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("The level's title."),
+                                 QStringLiteral("TITLE"));
+  const QCommandLineOption hint(QStringLiteral("hint"), QStringLiteral("A hint for the player."),
+                                QStringLiteral("HINT"));
+  const QCommandLineOption force(QStringLiteral("force"),
+                                 QStringLiteral("Replace TEXT if it exists."));
+  parser.addOptions({title, hint, force});
+  if (!ParseCommandLine(parser, QStringLiteral("new"), arguments, 1, 1)) return 0;
+
+  const QString output = parser.positionalArguments()[0];
+  if (!parser.isSet(force) && ClassifyOutput(FileName(output)) == OutputKind::ReplacedFile) {
+    throw ToolError("new: '" + FileName(output) + "' exists; give --force to replace it");
+  }
+  const LevelTextNotes notes{FileName(parser.value(title)), {}, FileName(parser.value(hint))};
+  WriteOutput(output, FormatLevelText(Room(), notes));
+  return 0;
+}
+
+}  // namespace velmora::tool
