@@ -55,6 +55,7 @@ std::string Name(TileCode code) {
 }
 
 void Join(std::string& text, const std::string& part) {
+  if (part.empty()) return;
   if (!text.empty()) text += ", ";
   text += part;
 }

@@ -27,13 +27,15 @@ text=$dir/ferry.txt
 } >"$text"
 "$tool" pack "$text" "$dir/ferry.lvl" || fail "pack of the fixture failed"
 
-# '-' is standard output for every command that writes.
+# '-' is standard output for every command that writes; they run in the scratch folder, where a
+# file named '-' would show.
+cd "$dir" || exit 1
 [ "$("$tool" pack "$text" - | cmp - "$dir/ferry.lvl" && echo same)" = same ] || fail "pack TEXT - is not the level on standard output"
 "$tool" render "$dir/ferry.lvl" - >"$dir/stdout.png" || fail "render LEVEL - failed"
 [ "$(head -c 8 "$dir/stdout.png" | od -An -c | tr -d ' ')" = "211PNG\r\n032\n" ] || fail "render LEVEL - did not write a PNG to standard output"
 "$tool" unpack "$dir/ferry.lvl" - | grep -q '^#@\$~\.E' || fail "unpack LEVEL - did not print the text"
 "$tool" play "$dir/ferry.lvl" R --output - >"$dir/played" || fail "play --output - failed"
-[ ! -e ./- ] && [ ! -e "$dir/-" ] || fail "a file named '-' was written"
+[ ! -e "$dir/-" ] || fail "a file named '-' was written"
 
 # /dev/stdout into a pipe: the picture goes through the pipe.
 bytes=$("$tool" render "$dir/ferry.lvl" /dev/stdout | wc -c)
@@ -41,21 +43,24 @@ bytes=$("$tool" render "$dir/ferry.lvl" /dev/stdout | wc -c)
 
 # A FIFO is written into and stays a FIFO.
 mkfifo "$dir/fifo"
-cat "$dir/fifo" >"$dir/from-fifo" &
+timeout 20 cat "$dir/fifo" >"$dir/from-fifo" &
 reader=$!
-"$tool" pack "$text" "$dir/fifo" || fail "pack into a FIFO failed"
-wait $reader
-[ -p "$dir/fifo" ] || fail "the FIFO was replaced"
-cmp -s "$dir/from-fifo" "$dir/ferry.lvl" || fail "the FIFO did not receive the level"
+timeout 20 "$tool" pack "$text" "$dir/fifo" || fail "pack into a FIFO failed"
+if [ -p "$dir/fifo" ]; then
+  wait $reader
+  cmp -s "$dir/from-fifo" "$dir/ferry.lvl" || fail "the FIFO did not receive the level"
+else
+  fail "the FIFO was replaced"
+  kill $reader 2>/dev/null
+fi
 
-# A character device node (a copy of /dev/null's) is written into, never replaced. Only root may
-# make one; as root, the real /dev/null must survive too.
+# A character device node is written into, never replaced. A copy of /dev/null's node stands in
+# for /dev/null itself, which a faulty tool run as root would replace for the whole machine.
+# Only root may make one.
 if [ "$(id -u)" -eq 0 ]; then
   mknod "$dir/null" c 1 3
   "$tool" pack "$text" "$dir/null" || fail "pack onto a device node failed"
   [ -c "$dir/null" ] || fail "pack replaced the device node with a regular file"
-  "$tool" pack "$text" /dev/null || fail "pack onto /dev/null failed"
-  [ -c /dev/null ] || fail "pack replaced /dev/null"
 fi
 
 # File names are the bytes given, also when they are not UTF-8.
