@@ -111,7 +111,8 @@ void CheckLookAlikes(const Board& level, std::vector<LevelFinding>& findings) {
   for (const auto& lookAlike : lookAlikes) {
     const std::vector<FindingCell> cells = CellsHolding(level, lookAlike.code);
     if (cells.empty()) continue;
-    const std::string where = cells.size() == 1 ? "1 cell" : std::to_string(cells.size()) + " cells";
+    const std::string where =
+        cells.size() == 1 ? "1 cell" : std::to_string(cells.size()) + " cells";
     findings.push_back(Make(FindingSeverity::Note, FindingKind::LookAlike, cells,
                             Describe(lookAlike.code) + " (" + lookAlike.what + ") at " + where +
                                 ": " + CellList(cells)));

@@ -89,12 +89,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"code 32 looks like floor",
                   AsciiBoard({"@x.E"}, {{'x', TileCode{32}}}),
                   {{FindingKind::UnnamedCode, W, {{1, 0}}, "shown as Floor"}}},
-        CheckCase{
-            "look-alike tiles are notes with their cells",
-            AsciiBoard({"@IHE", "G.I.", "S"}),
-            {{FindingKind::LookAlike, N, {{1, 0}, {2, 1}}, "InvisibleWall (looks like floor, stops the player for ever) at 2 cells: (1, 0) (2, 1)"},
-             {FindingKind::LookAlike, N, {{2, 0}}, "HiddenWall (looks like floor until bumped, then turns into a wall) at 1 cell: (2, 0)"},
-             {FindingKind::LookAlike, N, {{0, 1}}, "looks like a sealing block"}}}),
+        CheckCase{"look-alike tiles are notes with their cells",
+                  AsciiBoard({"@IHE", "G.I.", "S"}),
+                  {{FindingKind::LookAlike,
+                    N,
+                    {{1, 0}, {2, 1}},
+                    "InvisibleWall (looks like floor, stops the player for ever) at 2 cells: (1, "
+                    "0) (2, 1)"},
+                   {FindingKind::LookAlike,
+                    N,
+                    {{2, 0}},
+                    "HiddenWall (looks like floor until bumped, then turns into a wall) at 1 cell: "
+                    "(2, 0)"},
+                   {FindingKind::LookAlike, N, {{0, 1}}, "looks like a sealing block"}}}),
     [](const testing::TestParamInfo<CheckCase>& test) {
       std::string name;
       for (const char c : std::string(test.param.what)) {
@@ -110,7 +117,8 @@ TEST(LevelChecksFormat, LinesNameTheSourceAndTheCellLikeACompiler) {
             0u);
   EXPECT_EQ(FormatFinding("x.lvl", findings[1]),
             "x.lvl: warning: no Exit: the level can never be won");
-  EXPECT_EQ(FormatFinding("x.lvl", findings[2]).rfind("x.lvl:0,2: note: InvisibleWall (looks like floor", 0),
+  EXPECT_EQ(FormatFinding("x.lvl", findings[2])
+                .rfind("x.lvl:0,2: note: InvisibleWall (looks like floor", 0),
             0u);
 }
 
