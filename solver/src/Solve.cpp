@@ -1,12 +1,15 @@
-// Breadth-first search over game states, pressing the four arrow keys through the real rules.
+// What every search shares: the start position, the proof without search, the limits, and the
+// reasons given with an answer.
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <vector>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
 
+#include "Engines.h"
+#include "MemoryLimit.h"
+#include "Reachability.h"
 #include "SearchRules.h"
-#include "StateCodec.h"
-#include "StateStore.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Solver.h"
 
@@ -15,147 +18,124 @@ namespace velmora {
 namespace {
 
 using detail::Position;
-using detail::StateCodec;
-using detail::StateStore;
 
-// The order in which successors are tried; a state's link stores the index into it.
-constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
-constexpr std::uint64_t progressInterval = 1 << 16;
-constexpr std::uint64_t stopInterval = 1 << 10;
-constexpr std::size_t batchSize = 16;
-
-std::size_t DefaultMaxStates(int words) {
-  // The peak per state: its key; its link, three times over while the link vector grows; and
-  // six 8-byte index slots while the half-full hash index is copied into one twice its size.
-  const std::size_t perState = static_cast<std::size_t>(words) * 8 + 3 * 4 + 6 * 8;
-  return std::min(memoryBudget / perState, StateStore::maxSize);
+// The player starts where the game's start-up finds it.
+Position StartPosition(const Board& level) {
+  detail::SearchRules located;
+  StartLevel(located, level);
+  return Position{located.playerX, located.playerY};
 }
 
-std::vector<KeyCode> PathTo(const StateStore& store, std::uint32_t index) {
-  std::vector<KeyCode> moves;
-  for (; index != 0; index = store.Parent(index)) moves.push_back(searchKeys[store.Move(index)]);
-  std::reverse(moves.begin(), moves.end());
-  return moves;
+std::string CellText(std::size_t cell) {
+  return "(" + std::to_string(cell % boardSize) + ", " + std::to_string(cell / boardSize) + ")";
 }
 
-void CopyCells(const StateCodec::CellMask& cells, const Board& from, Board& to) {
-  for (std::size_t part = 0; part < cells.size(); ++part) {
-    for (std::uint64_t bits = cells[part]; bits != 0; bits &= bits - 1) {
-      const std::size_t cell = part * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      to.cells[cell] = from.cells[cell];
-    }
+std::size_t BytesPerState(const Board& level, Position start, SearchEngine engine) {
+  return engine == SearchEngine::BreadthFirst ? detail::BreadthFirstBytesPerState(level, start)
+                                              : detail::GuidedBytesPerState(level, start);
+}
+
+std::string Figure(std::uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string Reason(const SolveResult& result, SearchEngine engine) {
+  switch (result.outcome) {
+    case SolveOutcome::Solved: return {};
+    case SolveOutcome::NoSolution:
+      return engine == SearchEngine::Guided
+                 ? "every reachable state from which the exit might still be reached was explored "
+                   "(" +
+                       Figure(result.explored, "state", "states") + "), and none of them wins"
+                 : "every reachable state was explored (" +
+                       Figure(result.explored, "state", "states") + "), and none of them wins";
+    case SolveOutcome::LimitReached:
+      return result.memoryExhausted
+                 ? "the memory limit of " + std::to_string(result.memoryLimit >> 20) +
+                       " MiB was reached with " + Figure(result.stored, "state", "states") +
+                       " stored"
+                 : "the limit of " + Figure(result.maxStates, "state", "states") + " was reached";
+    case SolveOutcome::Cancelled: return "the search was cancelled";
   }
-}
-
-SolveResult Search(const Board& level, Position start, const SolveOptions& options, bool wide) {
-  const StateCodec codec(level, start, wide);
-  StateStore store(codec.words());
-  SolveResult result;
-  result.encoding = wide ? StateEncoding::Wide : StateEncoding::Compact;
-  result.keyBytes = static_cast<std::size_t>(codec.words()) * 8;
-  result.maxStates = options.maxStates != 0 ? std::min(options.maxStates, StateStore::maxSize)
-                                            : DefaultMaxStates(codec.words());
-  const auto finish = [&](SolveOutcome outcome) {
-    result.outcome = outcome;
-    result.stored = store.size();
-    result.memoryBytes = store.MemoryBytes();
-    return result;
-  };
-
-  const auto words = static_cast<std::size_t>(codec.words());
-  // The successors of a batch of states are made first and looked up afterwards, so that the
-  // hash index slots they need are fetched from memory side by side rather than one by one.
-  constexpr std::size_t maxSuccessors = batchSize * searchKeys.size();
-  std::vector<std::uint64_t> keys(words * maxSuccessors);
-  std::array<std::uint64_t, maxSuccessors> hashes{};
-  std::array<std::uint32_t, maxSuccessors> parents{};
-  std::array<std::uint8_t, maxSuccessors> moves{};
-  codec.Encode(level, start, keys.data());
-  store.Add(keys.data(), store.Hash(keys.data()), 0, 0);
-
-  detail::SearchRules rules;
-  StartLevel(rules, level);
-  // The board and position of the state being expanded, and the key of that state.
-  Board board;
-  Position position;
-  const std::uint64_t* shownKey = nullptr;
-  std::size_t depthEnd = 1;  // states before this index lie at result.depth or above
-  for (std::size_t index = 0; index < store.size();) {
-    if (index == depthEnd) {
-      ++result.depth;
-      depthEnd = store.size();
-    }
-    // A batch never crosses into the next depth: every state in it is as far from the start.
-    const std::size_t batchEnd = std::min(index + batchSize, depthEnd);
-    std::size_t successors = 0;
-    for (; index < batchEnd; ++index) {
-      ++result.explored;
-      if (result.explored % stopInterval == 0 && options.stop.stop_requested()) {
-        return finish(SolveOutcome::Cancelled);
-      }
-      if (options.progress && result.explored % progressInterval == 0) {
-        options.progress(SolveProgress{result.explored, store.size(), result.depth});
-      }
-      const auto state = static_cast<std::uint32_t>(index);
-      // Stored keys never move, so the key of the state on the boards can be kept by pointer.
-      const std::uint64_t* parentKey = store.Key(state);
-      if (shownKey == nullptr || codec.wide()) {
-        codec.Decode(parentKey, board, position);
-        rules.board = board;
-      } else {
-        CopyCells(codec.Redecode(shownKey, parentKey, board, position), board, rules.board);
-      }
-      shownKey = parentKey;
-      for (std::size_t move = 0; move < searchKeys.size(); ++move) {
-        rules.playerX = position.x;
-        rules.playerY = position.y;
-        rules.won = false;
-        rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[move]), 0);
-        if (rules.won) {
-          result.moves = PathTo(store, state);
-          result.moves.push_back(searchKeys[move]);
-          return finish(SolveOutcome::Solved);
-        }
-        std::uint64_t* key = keys.data() + successors * words;
-        const StateCodec::CellMask changed = StateCodec::ChangedCells(board, rules.board);
-        const bool moved = codec.Update(position, parentKey, rules.board,
-                                        Position{rules.playerX, rules.playerY}, changed, key);
-        // Put the few changed cells back for the next key, rather than the whole board.
-        CopyCells(changed, board, rules.board);
-        if (!moved) continue;  // the key changed nothing: it leads back to this state
-        hashes[successors] = store.Hash(key);
-        store.Prefetch(hashes[successors]);
-        parents[successors] = state;
-        moves[successors] = static_cast<std::uint8_t>(move);
-        ++successors;
-      }
-    }
-    for (std::size_t i = 0; i < successors; ++i) {
-      const std::uint64_t* key = keys.data() + i * words;
-      if (store.Find(key, hashes[i]) != StateStore::none) continue;
-      if (store.size() >= result.maxStates) return finish(SolveOutcome::LimitReached);
-      store.Add(key, hashes[i], parents[i], moves[i]);
-    }
-  }
-  return finish(SolveOutcome::NoSolution);
+  return {};
 }
 
 }  // namespace
 
-SolveResult Solve(const Board& level, const SolveOptions& options) {
-  // The player starts where the game's start-up finds it.
-  detail::SearchRules located;
-  StartLevel(located, level);
-  const Position start{located.playerX, located.playerY};
+std::size_t DefaultMemoryLimit() {
+  return std::max(detail::AvailableMemory() / 2, std::size_t{64} << 20);
+}
 
-  if (options.encoding != StateEncoding::Wide) {
-    try {
-      return Search(level, start, options, false);
-    } catch (const detail::CodecFailure&) {
-      if (options.encoding == StateEncoding::Compact) throw;
+std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit, SearchEngine engine) {
+  return memoryLimit / BytesPerState(level, StartPosition(level), engine);
+}
+
+std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
+  const Position start = StartPosition(level);
+  const detail::Reachability reach(level, start);
+  if (reach.Distance(Board::Index(start.x, start.y)) != detail::Reachability::never) return {};
+  UnsolvableProof proof;
+  for (const std::size_t cell : reach.exits()) {
+    proof.exits.emplace_back(static_cast<int>(cell % boardSize),
+                             static_cast<int>(cell / boardSize));
+  }
+  if (reach.exits().empty()) {
+    proof.reason = "the level has no exit";
+  } else if (reach.exits().size() == 1) {
+    proof.reason = "the exit at " + CellText(reach.exits().front()) + " can never be reached";
+  } else {
+    proof.reason = "none of the " + std::to_string(reach.exits().size()) + " exits (";
+    for (std::size_t i = 0; i < reach.exits().size(); ++i) {
+      proof.reason += (i == 0 ? "" : ", ") + CellText(reach.exits()[i]);
+    }
+    proof.reason += ") can ever be reached";
+  }
+  return proof;
+}
+
+SolveResult Solve(const Board& level, const SolveOptions& options) {
+  const Position start = StartPosition(level);
+  const std::size_t memoryLimit =
+      options.memoryLimit != 0 ? options.memoryLimit : DefaultMemoryLimit();
+  if (options.maxStates != 0) {
+    const std::size_t fit = memoryLimit / BytesPerState(level, start, options.engine);
+    if (options.maxStates > fit) {
+      throw std::invalid_argument("a limit of " + std::to_string(options.maxStates) +
+                                  " states cannot fit in a memory limit of " +
+                                  std::to_string(memoryLimit >> 20) + " MiB (at most " +
+                                  std::to_string(fit) + " states)");
     }
   }
-  return Search(level, start, options, true);
+
+  SolveResult result;
+  // The reference search answers from its search alone, so that tests can check the proof
+  // against it.
+  const std::optional<UnsolvableProof> proof =
+      options.engine == SearchEngine::Guided ? ProveUnsolvable(level) : std::nullopt;
+  if (proof) {
+    result.outcome = SolveOutcome::NoSolution;
+    result.memoryLimit = memoryLimit;
+    result.encoding =
+        options.encoding == StateEncoding::Wide ? StateEncoding::Wide : StateEncoding::Compact;
+    result.reason = proof->reason;
+    return result;
+  }
+  try {
+    result = options.engine == SearchEngine::BreadthFirst
+                 ? detail::SolveBreadthFirst(level, start, options, memoryLimit)
+                 : detail::SolveGuided(level, start, options, memoryLimit);
+  } catch (const std::bad_alloc&) {
+    // The limits keep a search within its memory; the system may still refuse before that.
+    result = SolveResult{};
+    result.outcome = SolveOutcome::LimitReached;
+    result.memoryExhausted = true;
+    result.memoryLimit = memoryLimit;
+    result.reason = "the system refused more memory before the limit of " +
+                    std::to_string(memoryLimit >> 20) + " MiB";
+    return result;
+  }
+  result.reason = Reason(result, options.engine);
+  return result;
 }
 
 }  // namespace velmora

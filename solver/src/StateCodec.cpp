@@ -1,6 +1,8 @@
 // Which cells of a level can change and to what, and the bit layout that follows from it.
 #include "StateCodec.h"
 
+#include "CellCodes.h"
+
 #include <algorithm>
 #include <bit>
 #include <bitset>

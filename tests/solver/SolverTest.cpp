@@ -4,77 +4,24 @@
 
 #include <ostream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ExhaustiveSearch.h"
 #include "SmallBoard.h"
+#include "SolverFixtures.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Solver.h"
 
 namespace velmora {
 namespace {
 
+using test::ExpectWinsOnLastPress;
+using test::Letters;
+using test::RandomLevel;
 using test::ShortestWinByTrial;
 using test::SmallBoard;
-
-std::string Letters(const std::vector<KeyCode>& moves) {
-  std::string text;
-  for (const KeyCode key : moves) {
-    text += key == KeyUp ? 'U' : key == KeyRight ? 'R' : key == KeyDown ? 'D' : 'L';
-  }
-  return text;
-}
-
-// Plays a solution as the game would and checks that its last press, and only that one, shows
-// the win message.
-void ExpectWinsOnLastPress(const Board& level, const std::vector<KeyCode>& moves) {
-  HeadlessRules game;
-  StartLevel(game, level);
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    game.HandleKeyDown(static_cast<std::int16_t>(moves[i]), 0);
-    EXPECT_EQ(game.wins, i + 1 == moves.size() ? 1 : 0)
-        << "after press " << i + 1 << " of " << Letters(moves);
-  }
-}
-
-// A random level in a small room at a corner of the board, so that pushes and rides also meet
-// the board's edge. Mostly floor, every named code now and then, an inert code rarely, and
-// usually one player (sometimes none or two).
-Board RandomLevel(std::mt19937& random) {
-  static constexpr TileCode weighted[] = {Floor,          Floor,
-                                          Floor,          Floor,
-                                          Floor,          Floor,
-                                          Floor,          Wall,
-                                          Wall,           Block,
-                                          Block,          Block,
-                                          Water,          Exit,
-                                          SealingBlock,   GhostBlock,
-                                          ArrowUp,        ArrowRight,
-                                          ArrowDown,      ArrowLeft,
-                                          InvisibleWall,  HiddenWall,
-                                          CrumblingFloor, CrumblingFloor,
-                                          Socket,         PlayerOnCrumbling,
-                                          TileCode{200}};
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(weighted) - 1);
-  std::uniform_int_distribution<int> width(3, 6);
-  std::uniform_int_distribution<int> corner(0, 3);
-  const int w = width(random);
-  const int h = width(random);
-  const int left = corner(random) % 2 == 0 ? 0 : boardSize - w;
-  const int top = corner(random) / 2 == 0 ? 0 : boardSize - h;
-  Board level;
-  level.cells.fill(Wall);
-  for (int y = top; y < top + h; ++y) {
-    for (int x = left; x < left + w; ++x) level(x, y) = weighted[pick(random)];
-  }
-  std::uniform_int_distribution<int> anyX(left, left + w - 1);
-  std::uniform_int_distribution<int> anyY(top, top + h - 1);
-  const int players = std::uniform_int_distribution<int>(0, 9)(random);
-  if (players > 0) level(anyX(random), anyY(random)) = Player;
-  if (players == 9) level(anyX(random), anyY(random)) = Player;
-  return level;
-}
 
 TEST(SolverTest, AgreesWithTryingEveryMoveStringOnRandomLevels) {
   constexpr int trialLength = 7;
@@ -194,47 +141,108 @@ TEST(SolverTest, ALevelWithoutAPlayerStartsAtTheTopLeftCorner) {
   }
 }
 
-TEST(SolverTest, StateLimitIsNeverReportedAsNoSolution) {
-  // Nothing wins here, and the room holds more states than the limit allows.
-  const Board level = SmallBoard({"@.....", "..$...", "......", "...$.."});
-  const SolveResult all = Solve(level);
-  ASSERT_EQ(all.outcome, SolveOutcome::NoSolution);
-  ASSERT_GT(all.stored, 100U);
+// Both searches, so that a test can run the same checks on each.
+constexpr SearchEngine bothEngines[] = {SearchEngine::BreadthFirst, SearchEngine::Guided};
 
-  for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{100},
-                                  static_cast<std::size_t>(all.stored) - 1}) {
-    SolveOptions options;
-    options.maxStates = limit;
-    const SolveResult cut = Solve(level, options);
-    EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
-    EXPECT_EQ(cut.stored, limit);
-    EXPECT_EQ(cut.maxStates, limit);
-  }
-  // A limit that every state fits in does not stop the search.
-  SolveOptions exact;
-  exact.maxStates = static_cast<std::size_t>(all.stored);
-  EXPECT_EQ(Solve(level, exact).outcome, SolveOutcome::NoSolution);
+const char* EngineName(SearchEngine engine) {
+  return engine == SearchEngine::Guided ? "guided" : "breadth-first";
 }
 
-TEST(SolverTest, DefaultLimitKeepsTheStoreWithinItsMemoryBudget) {
-  const SolveResult result = Solve(SmallBoard({"@.E"}));
-  EXPECT_GT(result.maxStates, std::size_t{1'000'000});
-  EXPECT_LE(result.maxStates * result.keyBytes, memoryBudget);
+TEST(SolverTest, StateLimitIsNeverReportedAsNoSolution) {
+  // Nothing wins here, and the room holds more states than the limit allows. The exit on the
+  // right can only be reached through a block that can never move (it could only be pushed
+  // into the exit), so
+  // the search cannot tell from the board alone and has to explore every state.
+  const Board level = SmallBoard({"@.....", "..$...", "......$E", "...$..", "......"});
+  for (const SearchEngine engine : bothEngines) {
+    SCOPED_TRACE(EngineName(engine));
+    SolveOptions options;
+    options.engine = engine;
+    const SolveResult all = Solve(level, options);
+    ASSERT_EQ(all.outcome, SolveOutcome::NoSolution);
+    ASSERT_GT(all.stored, 100U);
+
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{100},
+                                    static_cast<std::size_t>(all.stored) - 1}) {
+      options.maxStates = limit;
+      const SolveResult cut = Solve(level, options);
+      EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
+      EXPECT_EQ(cut.stored, limit);
+      EXPECT_EQ(cut.maxStates, limit);
+      EXPECT_FALSE(cut.memoryExhausted);
+    }
+    // A limit that every state fits in does not stop the search.
+    options.maxStates = static_cast<std::size_t>(all.stored);
+    EXPECT_EQ(Solve(level, options).outcome, SolveOutcome::NoSolution);
+  }
+}
+
+TEST(SolverTest, DefaultLimitKeepsTheStoreWithinItsMemoryLimit) {
+  for (const SearchEngine engine : bothEngines) {
+    SCOPED_TRACE(EngineName(engine));
+    SolveOptions options;
+    options.engine = engine;
+    const SolveResult result = Solve(SmallBoard({"@.E"}), options);
+    EXPECT_GT(result.maxStates, std::size_t{1'000'000});
+    // A share of what is available when the search starts, which changes from run to run.
+    EXPECT_GE(result.memoryLimit, std::size_t{64} << 20);
+    EXPECT_LE(result.maxStates * result.keyBytes, result.memoryLimit);
+  }
+}
+
+TEST(SolverTest, AStateLimitThatCannotFitInTheMemoryLimitIsRefused) {
+  const Board level = SmallBoard({"@.E"});
+  for (const SearchEngine engine : bothEngines) {
+    SCOPED_TRACE(EngineName(engine));
+    SolveOptions options;
+    options.engine = engine;
+    options.memoryLimit = std::size_t{1} << 20;
+    options.maxStates = MaxStatesWithin(level, options.memoryLimit, engine);
+    ASSERT_GT(options.maxStates, 1000U);
+    EXPECT_EQ(Solve(level, options).outcome, SolveOutcome::Solved);
+    options.maxStates += 1;
+    EXPECT_THROW(Solve(level, options), std::invalid_argument);
+  }
+}
+
+TEST(SolverTest, RunningOutOfMemoryIsALimitNotACrash) {
+  // A room with more states than 2 MiB can hold; no exit can be reached in play.
+  const Board level =
+      SmallBoard({"@........", "..$..$...", ".........$E", "..$...$..", "........."});
+  for (const SearchEngine engine : bothEngines) {
+    SCOPED_TRACE(EngineName(engine));
+    SolveOptions options;
+    options.engine = engine;
+    options.memoryLimit = std::size_t{2} << 20;
+    const SolveResult result = Solve(level, options);
+    EXPECT_EQ(result.outcome, SolveOutcome::LimitReached);
+    EXPECT_TRUE(result.memoryExhausted);
+    EXPECT_LE(result.memoryBytes, options.memoryLimit);
+    EXPECT_NE(result.reason.find("memory limit"), std::string::npos) << result.reason;
+  }
 }
 
 TEST(SolverTest, ReportsProgressWhileItRuns) {
-  // Enough states for several progress reports; they must count upwards.
-  const Board level = SmallBoard({"@.......", "..$..$..", "........", "..$.....", "........"});
-  std::vector<SolveProgress> reports;
-  SolveOptions options;
-  options.progress = [&](const SolveProgress& progress) { reports.push_back(progress); };
-  const SolveResult result = Solve(level, options);
-  ASSERT_GE(reports.size(), 2U) << result.explored << " states explored";
-  for (std::size_t i = 1; i < reports.size(); ++i) {
-    EXPECT_GT(reports[i].explored, reports[i - 1].explored);
-    EXPECT_GE(reports[i].depth, reports[i - 1].depth);
+  // Enough states for several progress reports; they must count upwards. The exit is behind a
+  // block that never moves.
+  const Board level = SmallBoard({"@.......", "..$..$..", "........$E", "..$.....", "........"});
+  for (const SearchEngine engine : bothEngines) {
+    SCOPED_TRACE(EngineName(engine));
+    std::vector<SolveProgress> reports;
+    SolveOptions options;
+    options.engine = engine;
+    options.progress = [&](const SolveProgress& progress) { reports.push_back(progress); };
+    const SolveResult result = Solve(level, options);
+    ASSERT_GE(reports.size(), 2U) << result.explored << " states explored";
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      EXPECT_GT(reports[i].explored, reports[i - 1].explored);
+      EXPECT_GE(reports[i].lowerBound, reports[i - 1].lowerBound);
+      if (engine == SearchEngine::BreadthFirst) {
+        EXPECT_GE(reports[i].depth, reports[i - 1].depth);
+      }
+    }
+    EXPECT_LE(reports.back().explored, result.explored);
   }
-  EXPECT_LE(reports.back().explored, result.explored);
 }
 
 }  // namespace

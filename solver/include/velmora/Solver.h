@@ -1,10 +1,12 @@
-// Breadth-first search for the fewest key presses that show the win message on a level.
+// The shortest-solution search for a level, and proofs that a level has no solution.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "velmora/Board.h"
@@ -14,29 +16,40 @@ namespace velmora {
 
 enum class SolveOutcome {
   Solved,        // moves holds a shortest solution
-  NoSolution,    // every reachable state was explored and none of them wins
-  LimitReached,  // the state limit stopped the search before the answer was known
+  NoSolution,    // proved: no key presses ever show the win message (reason says how)
+  LimitReached,  // the state or memory limit stopped the search before the answer was known
   Cancelled,     // the caller asked the search to stop before the answer was known
 };
 
-// How states are stored. Compact keeps only the cells that can change, bit-packed; Wide keeps
-// the whole board. Automatic tries Compact and falls back to Wide if a state ever shows a cell
-// outside what the compact layout allows for.
+// How states are stored. Compact keeps only what can change, packed; Wide keeps the whole
+// board. Automatic tries Compact and falls back to Wide if a state ever shows a cell outside
+// what the compact layout allows for.
 enum class StateEncoding { Automatic, Compact, Wide };
+
+// Guided searches in order of presses so far plus a lower bound of the presses still needed,
+// on several threads; BreadthFirst is the plain one-thread search, kept as the reference.
+// Both give a shortest solution.
+enum class SearchEngine { Guided, BreadthFirst };
 
 struct SolveProgress {
   std::uint64_t explored = 0;  // states expanded so far
   std::uint64_t stored = 0;    // distinct states found so far
-  int depth = 0;               // number of key presses of the states being expanded
+  int depth = 0;               // key presses of the states being expanded
+  int lowerBound = 0;          // every solution has at least this many presses
 };
 
 struct SolveOptions {
-  // Most distinct states to store; 0 picks as many as fit in memoryBudget.
+  // Most distinct states to store; 0 picks as many as fit in memoryLimit.
   std::size_t maxStates = 0;
+  // Bytes that everything the search holds stays within; 0 picks DefaultMemoryLimit().
+  std::size_t memoryLimit = 0;
+  // Threads of the guided search, the caller's included; 0 uses every core.
+  int threads = 0;
+  SearchEngine engine = SearchEngine::Guided;
   StateEncoding encoding = StateEncoding::Automatic;
-  // Called now and then while the search runs; may be empty.
+  // Called now and then on the calling thread while the search runs; may be empty.
   std::function<void(const SolveProgress&)> progress;
-  // A stop request ends the search soon with SolveOutcome::Cancelled.
+  // A stop request ends the search within 50 ms with SolveOutcome::Cancelled.
   std::stop_token stop;
 };
 
@@ -46,17 +59,48 @@ struct SolveResult {
   std::uint64_t explored = 0;                       // states expanded
   std::uint64_t stored = 0;                         // distinct states stored
   int depth = 0;                                    // key presses of the deepest states expanded
-  std::size_t maxStates = 0;                        // the limit that applied
+  std::size_t maxStates = 0;                        // the state limit that applied
   StateEncoding encoding = StateEncoding::Compact;  // Compact or Wide: what the search used
   std::size_t keyBytes = 0;                         // bytes of one stored state's key
   std::size_t memoryBytes = 0;                      // bytes held by the state store at the end
+  std::size_t memoryLimit = 0;                      // the memory limit that applied
+  // Every solution has at least this many presses (when solved: the solution's length).
+  int lowerBound = 0;
+  // For LimitReached: true when memoryLimit ran out before maxStates did.
+  bool memoryExhausted = false;
+  int threads = 1;  // threads the search ran on
+  // Why there is no solution, or what stopped the search; empty when solved. One line without
+  // a trailing full stop, e.g. "the exit at (15, 14) can never be reached".
+  std::string reason;
 };
 
-// Memory that the default state limit keeps the search within.
+// Memory that the default state limit kept the search within before the limit followed the
+// machine; kept for callers that size things by it.
 inline constexpr std::size_t memoryBudget = std::size_t{896} << 20;
 
+// The memory limit a search uses when none is given: half of what the system reports available
+// now, at least 64 MiB, never more than the machine has.
+std::size_t DefaultMemoryLimit();
+
+// The largest state limit that can fit in `memoryLimit` bytes for this level and engine; a
+// larger SolveOptions::maxStates is refused (Solve throws std::invalid_argument).
+std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit,
+                            SearchEngine engine = SearchEngine::Guided);
+
+// A proof, from the board alone, that no key presses ever win: the exits (where the level has
+// any) can never be reached, because every way to them is through cells that nothing can ever
+// make passable (walls, invisible walls, sockets, codes 17 to 255, cells that a bump or a step
+// off turns into walls, ...). Sound: it never claims a level that can be won.
+struct UnsolvableProof {
+  std::string reason;                      // e.g. "the exit at (15, 14) can never be reached"
+  std::vector<std::pair<int, int>> exits;  // (x, y) of the exits it concerns; none: no exit
+};
+std::optional<UnsolvableProof> ProveUnsolvable(const Board& level);
+
 // Searches from `level` as loaded by the game (the player located as at start-up). Successors
-// are the four arrow keys pressed through Rules::HandleKeyDown; the restart key never is.
+// are the four arrow keys pressed through Rules::HandleKeyDown; the restart key never is. The
+// solution is the same for every thread count and run. Runs on the calling thread (and, for
+// the guided engine, on worker threads of its own); several searches may run at once.
 // With StateEncoding::Compact, a level that the compact layout cannot hold throws
 // std::runtime_error instead of falling back to whole boards.
 SolveResult Solve(const Board& level, const SolveOptions& options = {});

@@ -1,0 +1,23 @@
+// The two searches behind Solve, each on a level whose start position is known.
+#pragma once
+
+#include <cstddef>
+
+#include "StateCodec.h"
+#include "velmora/Solver.h"
+
+namespace velmora::detail {
+
+// Plain breadth-first search on one thread; reason is left to the caller.
+SolveResult SolveBreadthFirst(const Board& level, Position start, const SolveOptions& options,
+                              std::size_t memoryLimit);
+// Bytes that one stored state of the breadth-first search can take at its peak.
+std::size_t BreadthFirstBytesPerState(const Board& level, Position start);
+
+// Guided search on options.threads threads; reason is left to the caller.
+SolveResult SolveGuided(const Board& level, Position start, const SolveOptions& options,
+                        std::size_t memoryLimit);
+// Bytes that one stored state of the guided search takes at the least.
+std::size_t GuidedBytesPerState(const Board& level, Position start);
+
+}  // namespace velmora::detail

@@ -1,0 +1,76 @@
+// The relaxed board: every cell that might ever hold the player counts as open, every other as
+// closed for good; arrows carry as they do in play, because nothing ever changes them.
+#include "Reachability.h"
+
+#include <algorithm>
+
+namespace velmora::detail {
+
+namespace {
+
+constexpr int dx[4] = {0, 1, 0, -1};
+constexpr int dy[4] = {-1, 0, 1, 0};
+
+int ArrowDirection(TileCode code) { return code - ArrowUp; }  // up, right, down, left
+
+}  // namespace
+
+Reachability::Reachability(const Board& level, Position start) {
+  const std::size_t startCell = Board::Index(start.x, start.y);
+  const bool anyBlock =
+      std::find(level.cells.begin(), level.cells.end(), Block) != level.cells.end();
+  // Cells that can ever hold the player: floor, what can be pushed away (blocks), filled
+  // (water, while any block exists to fill it), walked through (ghost blocks) or crossed once
+  // (crumbling floor), and the start position. Everything else never lets the player in: walls,
+  // invisible walls, sockets, exits, arrows (which only carry), a second player figure, codes
+  // 17 to 255, and sealing blocks and hidden walls, which a bump turns into walls.
+  std::array<bool, cellCount> open{};
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    const TileCode code = level.cells[cell];
+    open[cell] = cell == startCell || code == Floor || code == Block || code == GhostBlock ||
+                 code == CrumblingFloor || (code == Water && anyBlock);
+    if (code == Exit) exits_.push_back(cell);
+  }
+
+  // For each open cell and key, where a press may end on the relaxed board: the cell entered,
+  // or the end of the arrows it rides, or a win. Stored backwards, to count presses from wins.
+  std::vector<std::vector<std::uint8_t>> from(cellCount);
+  std::vector<std::size_t> winning;
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (!open[cell]) continue;
+    bool wins = false;
+    for (int key = 0; key < 4; ++key) {
+      int x = static_cast<int>(cell % boardSize) + dx[key];
+      int y = static_cast<int>(cell / boardSize) + dy[key];
+      std::array<bool, cellCount> crossed{};
+      while (OnBoard(x, y)) {
+        const std::size_t target = Board::Index(x, y);
+        const TileCode code = level.cells[target];
+        if (open[target]) from[target].push_back(static_cast<std::uint8_t>(cell));
+        if (code == Exit) wins = true;
+        // The start position may still hold an arrow when a ride comes back to it, and the
+        // player may be carried on from there; anywhere else an open cell ends the ride.
+        if (!IsArrow(code) || crossed[target] || (open[target] && target != startCell)) break;
+        crossed[target] = true;
+        const int direction = ArrowDirection(code);
+        x += dx[direction];
+        y += dy[direction];
+      }
+    }
+    if (wins) winning.push_back(cell);
+  }
+
+  distance_.fill(never);
+  std::vector<std::size_t> queue = winning;
+  for (const std::size_t cell : winning) distance_[cell] = 1;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::size_t cell = queue[head];
+    for (const std::uint8_t before : from[cell]) {
+      if (distance_[before] != never) continue;
+      distance_[before] = static_cast<std::uint16_t>(distance_[cell] + 1);
+      queue.push_back(before);
+    }
+  }
+}
+
+}  // namespace velmora::detail

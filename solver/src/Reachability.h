@@ -1,0 +1,35 @@
+// Where the player can ever get on a board relaxed to what might one day be passable, and how
+// many key presses from each cell a win needs there at least.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "StateCodec.h"
+#include "velmora/Board.h"
+
+namespace velmora::detail {
+
+class Reachability {
+ public:
+  static constexpr std::uint16_t never = 0xFFFF;
+
+  // `start` is the position the player starts from, as start-up locates it.
+  Reachability(const Board& level, Position start);
+
+  // Fewest key presses that can show the win message with the player at `cell`, on the
+  // relaxed board: at most as many as the real game needs from any state with the player
+  // there. `never` where no presses can win. One press changes it by at most one downwards,
+  // so it is a consistent lower bound.
+  std::uint16_t Distance(std::size_t cell) const { return distance_[cell]; }
+
+  // Cells that hold Exit (the start position too if it does).
+  const std::vector<std::size_t>& exits() const { return exits_; }
+
+ private:
+  std::array<std::uint16_t, cellCount> distance_{};
+  std::vector<std::size_t> exits_;
+};
+
+}  // namespace velmora::detail
