@@ -1,15 +1,519 @@
-// Guided search (first step: the breadth-first search stands in for it).
+// Guided search: states are expanded in order of f = presses so far + the relaxed board's lower
+// bound of the presses still needed, and within one f in order of presses so far. The bound is
+// consistent, so a state is expanded once, with its fewest presses, and the first f at which a
+// win shows is the length of a shortest solution. Each (f, presses) bucket is expanded by all
+// threads at once; the solution is then chosen and traced back by an order of boards that no
+// thread count, run or codec changes.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <thread>
+
 #include "Engines.h"
+#include "PackedCodec.h"
+#include "Reachability.h"
+#include "SearchRules.h"
+#include "StateSet.h"
+#include "WorkerPool.h"
+#include "velmora/HeadlessRules.h"
 
 namespace velmora::detail {
 
-SolveResult SolveGuided(const Board& level, Position start, const SolveOptions& options,
+namespace {
+
+constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
+// The least a stored state takes: its key in a slot of a shard that is 80 % full.
+constexpr double fullestLoad = 0.8;
+constexpr std::size_t chunk = 128;  // states a thread takes from a bucket at a time
+constexpr auto progressInterval = std::chrono::milliseconds(100);
+
+class Codec {
+ public:
+  virtual ~Codec() = default;
+  virtual int words() const = 0;
+  virtual void Encode(const Board& board, Position position, std::uint64_t* key) const = 0;
+  virtual void Decode(const std::uint64_t* key, Board& board, Position& position) const = 0;
+  virtual std::size_t PositionCell(const std::uint64_t* key) const = 0;
+  // Encode for a board that one press made from the board of `beforeKey`.
+  virtual void Update(const std::uint64_t* beforeKey, const Board& before, const Board& board,
+                      Position position, std::uint64_t* key) const {
+    static_cast<void>(beforeKey);
+    static_cast<void>(before);
+    Encode(board, position, key);
+  }
+};
+
+class Packed final : public Codec {
+ public:
+  Packed(const Board& level, Position start) : codec_(level, start) {}
+  int words() const override { return codec_.words(); }
+  void Encode(const Board& board, Position position, std::uint64_t* key) const override {
+    codec_.Encode(board, position, key);
+  }
+  void Decode(const std::uint64_t* key, Board& board, Position& position) const override {
+    codec_.Decode(key, board, position);
+  }
+  std::size_t PositionCell(const std::uint64_t* key) const override {
+    return PackedCodec::PositionCell(key);
+  }
+  void Update(const std::uint64_t* beforeKey, const Board& before, const Board& board,
+              Position position, std::uint64_t* key) const override {
+    codec_.Update(beforeKey, before, board, position, key);
+  }
+
+ private:
+  PackedCodec codec_;
+};
+
+// Whole boards; the last word holds the position and leaves its top bits free.
+class Whole final : public Codec {
+ public:
+  Whole(const Board& level, Position start) : codec_(level, start, true) {}
+  int words() const override { return codec_.words(); }
+  void Encode(const Board& board, Position position, std::uint64_t* key) const override {
+    codec_.Encode(board, position, key);
+  }
+  void Decode(const std::uint64_t* key, Board& board, Position& position) const override {
+    codec_.Decode(key, board, position);
+  }
+  std::size_t PositionCell(const std::uint64_t* key) const override {
+    return static_cast<std::size_t>(key[words() - 1] & 0xFF);
+  }
+
+ private:
+  StateCodec codec_;
+};
+
+// Hidden walls and sealing blocks act exactly as walls do, for the player and for blocks: a
+// bump only turns them into the wall they already act as. Searching with walls in their place
+// keeps apart no states that play could tell apart.
+Board WithWallsForBumps(const Board& level, Position start) {
+  Board board = level;
+  const std::size_t startCell = Board::Index(start.x, start.y);
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (cell == startCell) continue;  // the player stands there, whatever it holds
+    if (board.cells[cell] == HiddenWall || board.cells[cell] == SealingBlock) {
+      board.cells[cell] = Wall;
+    }
+  }
+  return board;
+}
+
+// A state and a key pressed there, chosen the same way by every codec and thread count: the
+// least player cell, then the least board, then the first key.
+struct Choice {
+  bool any = false;
+  std::size_t cell = 0;
+  Board board;
+  int move = 0;
+  std::vector<std::uint64_t> key;
+
+  bool Takes(std::size_t otherCell, const Board& other, int otherMove) const {
+    if (!any) return true;
+    if (otherCell != cell) return otherCell < cell;
+    const int order = std::memcmp(other.cells.data(), board.cells.data(), cellCount);
+    if (order != 0) return order < 0;
+    return otherMove < move;
+  }
+  void Take(std::size_t otherCell, const Board& other, int otherMove, const std::uint64_t* k,
+            std::size_t words) {
+    any = true;
+    cell = otherCell;
+    board = other;
+    move = otherMove;
+    key.assign(k, k + words);
+  }
+  void Merge(const Choice& other) {
+    if (other.any && Takes(other.cell, other.board, other.move)) *this = other;
+  }
+};
+
+enum class Stop { None, Cancelled, StateLimit, MemoryLimit, CodecFailure };
+
+class Guided {
+ public:
+  Guided(const Board& level, Position start, const SolveOptions& options, std::size_t memoryLimit,
+         std::unique_ptr<Codec> codec)
+      : level_(level),
+        start_(start),
+        options_(options),
+        codec_(std::move(codec)),
+        words_(static_cast<std::size_t>(codec_->words())),
+        reach_(level, start),
+        memory_(memoryLimit),
+        maxStates_(MaxStates(options, memoryLimit, codec_->words())),
+        set_(codec_->words(), maxStates_, memory_),
+        pool_(ThreadCount(options)) {
+    workers_.resize(static_cast<std::size_t>(pool_.size()));
+    for (Worker& worker : workers_) {
+      StartLevel(worker.rules, level_);
+      worker.child.resize(words_);
+    }
+  }
+
+  ~Guided() {
+    for (auto& [bucket, keys] : open_) memory_.Give(keys.capacity() * sizeof(std::uint64_t));
+  }
+
+  static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words) {
+    const std::size_t fit = memoryLimit / BytesPerState(words);
+    return options.maxStates != 0 ? std::min(options.maxStates, fit) : fit;
+  }
+  static std::size_t BytesPerState(int words) {
+    return static_cast<std::size_t>(static_cast<double>(words * 8) / fullestLoad) + 1;
+  }
+
+  // Returns Stop::CodecFailure when a state did not fit the codec.
+  SolveResult Run(Stop& stop);
+
+ private:
+  struct Worker {
+    SearchRules rules;
+    Board board;
+    std::vector<std::uint64_t> child;
+    std::map<int, std::vector<std::uint64_t>> staged;  // f -> keys of the next presses
+    Choice win;
+    Choice step;
+    std::uint64_t explored = 0;
+    std::uint64_t sinceCheck = 0;
+  };
+
+  static int ThreadCount(const SolveOptions& options) {
+    if (options.threads > 0) return options.threads;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  }
+
+  void Halt(Stop why) {
+    Stop none = Stop::None;
+    stop_.compare_exchange_strong(none, why);
+  }
+  bool Halted() const { return stop_.load(std::memory_order_relaxed) != Stop::None; }
+  // Checks the caller's stop request and, on the caller's thread, reports progress.
+  void Check(Worker& worker, int index);
+
+  // Grows `keys` to hold `words` words, if the memory limit allows.
+  bool Reserve(std::vector<std::uint64_t>& keys, std::size_t words);
+  bool Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key);
+  void Expand(Worker& worker, const std::uint64_t* key, int presses);
+  void ExpandBucket(const std::vector<std::uint64_t>& keys, int presses);
+  bool Merge(int presses);
+  std::vector<KeyCode> TraceBack(Choice win, int presses);
+  void Report();
+
+  Board level_;
+  Position start_;
+  const SolveOptions& options_;
+  std::unique_ptr<Codec> codec_;
+  std::size_t words_;
+  Reachability reach_;
+  MemoryCount memory_;
+  std::size_t maxStates_;
+  StateSet set_;
+  WorkerPool pool_;
+  std::vector<Worker> workers_;
+  std::map<std::pair<int, int>, std::vector<std::uint64_t>> open_;  // (f, presses) -> keys
+  std::atomic<Stop> stop_{Stop::None};
+  std::size_t peakMemory_ = 0;
+  int bound_ = 0;
+  int depth_ = 0;
+  std::uint64_t reportedExplored_ = 0;
+  std::chrono::steady_clock::time_point lastReport_ = std::chrono::steady_clock::now();
+};
+
+bool Guided::Reserve(std::vector<std::uint64_t>& keys, std::size_t words) {
+  const std::size_t before = keys.capacity();
+  if (words <= before) return true;
+  if (!memory_.Take((words - before) * sizeof(std::uint64_t))) return false;
+  keys.reserve(words);
+  // reserve may give more than asked for; that is held too.
+  if (keys.capacity() > words) memory_.Force((keys.capacity() - words) * sizeof(std::uint64_t));
+  return true;
+}
+
+bool Guided::Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key) {
+  if (keys.size() + words_ > keys.capacity() &&
+      !Reserve(keys, std::max(keys.capacity() * 2, words_ * 16))) {
+    return false;
+  }
+  keys.insert(keys.end(), key, key + words_);
+  return true;
+}
+
+void Guided::Report() {
+  if (!options_.progress) return;
+  std::uint64_t explored = 0;
+  for (const Worker& worker : workers_) explored += worker.explored;
+  if (explored <= reportedExplored_) return;
+  reportedExplored_ = explored;
+  lastReport_ = std::chrono::steady_clock::now();
+  options_.progress(SolveProgress{explored, set_.size(), depth_, bound_});
+}
+
+void Guided::Check(Worker& worker, int index) {
+  if (++worker.sinceCheck < 32) return;
+  worker.sinceCheck = 0;
+  if (options_.stop.stop_requested()) Halt(Stop::Cancelled);
+  // Other threads' counts are read without a lock: a report may lag a little behind.
+  if (index == 0 && std::chrono::steady_clock::now() - lastReport_ >= progressInterval) Report();
+}
+
+void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses) {
+  Position position;
+  codec_->Decode(key, worker.board, position);
+  const std::size_t cell = Board::Index(position.x, position.y);
+  for (int move = 0; move < 4; ++move) {
+    SearchRules& rules = worker.rules;
+    rules.board = worker.board;
+    rules.playerX = position.x;
+    rules.playerY = position.y;
+    rules.won = false;
+    rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
+    if (rules.won) {
+      if (worker.win.Takes(cell, worker.board, move)) {
+        worker.win.Take(cell, worker.board, move, key, words_);
+      }
+      continue;
+    }
+    const Position next{rules.playerX, rules.playerY};
+    const std::uint16_t bound = reach_.Distance(Board::Index(next.x, next.y));
+    if (bound == Reachability::never) continue;  // no way to a win from there, ever
+    std::uint64_t* child = worker.child.data();
+    codec_->Update(key, worker.board, rules.board, next, child);
+    if (std::equal(child, child + words_, key)) continue;
+    if (presses + 1 > StateSet::largestPresses) {
+      Halt(Stop::StateLimit);
+      return;
+    }
+    switch (set_.Insert(child, set_.Hash(child), presses + 1)) {
+      case StateSet::Offer::Added:
+      case StateSet::Offer::Lowered:
+        if (!Append(worker.staged[presses + 1 + bound], child)) Halt(Stop::MemoryLimit);
+        break;
+      case StateSet::Offer::Known: break;
+      case StateSet::Offer::StateLimit: Halt(Stop::StateLimit); return;
+      case StateSet::Offer::MemoryLimit: Halt(Stop::MemoryLimit); return;
+    }
+  }
+}
+
+void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
+  const std::size_t count = keys.size() / words_;
+  std::atomic<std::size_t> next{0};
+  const std::function<void(int)> job = [&](int index) {
+    Worker& worker = workers_[static_cast<std::size_t>(index)];
+    try {
+      for (;;) {
+        const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= count) return;
+        const std::size_t end = std::min(begin + chunk, count);
+        for (std::size_t i = begin; i < end; ++i) {
+          Check(worker, index);
+          if (Halted()) return;
+          const std::uint64_t* key = keys.data() + i * words_;
+          // A state found again with fewer presses is expanded from that bucket instead.
+          if (set_.Presses(key, set_.Hash(key)) != presses) continue;
+          ++worker.explored;
+          Expand(worker, key, presses);
+        }
+      }
+    } catch (const CodecFailure&) {
+      Halt(Stop::CodecFailure);
+    }
+  };
+  const auto threads = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / (2 * chunk))));
+  pool_.Run(threads, job);
+}
+
+bool Guided::Merge(int presses) {
+  for (Worker& worker : workers_) {
+    for (auto& [f, keys] : worker.staged) {
+      std::vector<std::uint64_t>& bucket = open_[{f, presses}];
+      if (bucket.empty()) {
+        memory_.Give(bucket.capacity() * sizeof(std::uint64_t));
+        bucket = std::move(keys);
+        continue;
+      }
+      const std::size_t needed = bucket.size() + keys.size();
+      if (needed > bucket.capacity() &&
+          !Reserve(bucket, std::max(needed, bucket.capacity() + bucket.capacity() / 4))) {
+        return false;
+      }
+      bucket.insert(bucket.end(), keys.begin(), keys.end());
+      memory_.Give(keys.capacity() * sizeof(std::uint64_t));
+      std::vector<std::uint64_t>().swap(keys);
+    }
+    worker.staged.clear();
+  }
+  return true;
+}
+
+std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
+  std::vector<KeyCode> moves{searchKeys[static_cast<std::size_t>(win.move)]};
+  std::vector<std::uint64_t> current = win.key;
+  for (int target = presses - 1; target >= 0; --target) {
+    const std::size_t currentCell = codec_->PositionCell(current.data());
+    const std::uint16_t currentBound = reach_.Distance(currentCell);
+    std::atomic<std::size_t> next{0};
+    for (Worker& worker : workers_) worker.step = Choice{};
+    const std::function<void(int)> job = [&](int index) {
+      Worker& worker = workers_[static_cast<std::size_t>(index)];
+      std::vector<std::uint64_t> key(words_);
+      for (;;) {
+        const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
+        if (shard >= StateSet::shardCount || options_.stop.stop_requested()) return;
+        set_.VisitShard(shard, [&](const std::uint64_t* stored, int storedPresses) {
+          if (storedPresses != target) return;
+          std::copy(stored, stored + words_, key.begin());
+          key[words_ - 1] &= StateSet::keyMask;
+          // Only a state whose player could get to this one's cell in one press can be the
+          // one before.
+          const std::size_t cell = codec_->PositionCell(key.data());
+          if (!reach_.Leads(cell, currentCell) || reach_.Distance(cell) > currentBound + 1) return;
+          Position position;
+          codec_->Decode(key.data(), worker.board, position);
+          for (int move = 0; move < 4; ++move) {
+            SearchRules& rules = worker.rules;
+            rules.board = worker.board;
+            rules.playerX = position.x;
+            rules.playerY = position.y;
+            rules.won = false;
+            rules.HandleKeyDown(
+                static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
+            if (rules.won) continue;
+            codec_->Encode(rules.board, Position{rules.playerX, rules.playerY},
+                           worker.child.data());
+            if (!std::equal(current.begin(), current.end(), worker.child.begin())) continue;
+            if (worker.step.Takes(cell, worker.board, move)) {
+              worker.step.Take(cell, worker.board, move, key.data(), words_);
+            }
+          }
+        });
+      }
+    };
+    pool_.Run(pool_.size(), job);
+    if (options_.stop.stop_requested()) return {};
+    Choice best;
+    for (const Worker& worker : workers_) best.Merge(worker.step);
+    if (!best.any) return {};  // cannot happen: every stored state was reached from one
+    moves.push_back(searchKeys[static_cast<std::size_t>(best.move)]);
+    current = best.key;
+  }
+  std::reverse(moves.begin(), moves.end());
+  return moves;
+}
+
+SolveResult Guided::Run(Stop& stop) {
+  SolveResult result;
+  result.encoding = words_ > 2 ? StateEncoding::Wide : StateEncoding::Compact;
+  result.keyBytes = words_ * sizeof(std::uint64_t);
+  result.memoryLimit = memory_.limit();
+  result.maxStates = maxStates_;
+  result.threads = pool_.size();
+  const auto finish = [&](SolveOutcome outcome) {
+    result.outcome = outcome;
+    result.stored = set_.size();
+    for (const Worker& worker : workers_) result.explored += worker.explored;
+    result.depth = depth_;
+    result.lowerBound = bound_;
+    result.memoryBytes = std::max(peakMemory_, memory_.used());
+    result.memoryExhausted = outcome == SolveOutcome::LimitReached && stop == Stop::MemoryLimit;
+    return result;
+  };
+
+  std::vector<std::uint64_t> first(words_);
+  codec_->Encode(level_, start_, first.data());
+  const std::uint16_t startBound = reach_.Distance(Board::Index(start_.x, start_.y));
+  switch (set_.Insert(first.data(), set_.Hash(first.data()), 0)) {
+    case StateSet::Offer::Added: break;
+    case StateSet::Offer::MemoryLimit:
+      stop = Stop::MemoryLimit;
+      return finish(SolveOutcome::LimitReached);
+    default: stop = Stop::StateLimit; return finish(SolveOutcome::LimitReached);
+  }
+  if (!Append(open_[{startBound, 0}], first.data())) {
+    stop = Stop::MemoryLimit;
+    return finish(SolveOutcome::LimitReached);
+  }
+  bound_ = startBound;
+
+  while (!open_.empty()) {
+    const auto bucket = open_.begin();
+    const auto [f, presses] = bucket->first;
+    std::vector<std::uint64_t> keys = std::move(bucket->second);
+    open_.erase(bucket);
+    bound_ = f;
+    depth_ = std::max(depth_, presses);
+    ExpandBucket(keys, presses);
+    peakMemory_ = std::max(peakMemory_, memory_.used());
+    memory_.Give(keys.capacity() * sizeof(std::uint64_t));
+    std::vector<std::uint64_t>().swap(keys);
+    const bool merged = Merge(presses + 1);
+    stop = stop_.load();
+    if (stop == Stop::None && !merged) stop = Stop::MemoryLimit;
+    if (stop == Stop::CodecFailure) return result;
+    if (stop == Stop::Cancelled) return finish(SolveOutcome::Cancelled);
+    if (stop != Stop::None) return finish(SolveOutcome::LimitReached);
+    Choice win;
+    for (const Worker& worker : workers_) win.Merge(worker.win);
+    if (win.any) {
+      result.moves = TraceBack(win, presses);
+      if (options_.stop.stop_requested()) {
+        stop = Stop::Cancelled;
+        result.moves.clear();
+        return finish(SolveOutcome::Cancelled);
+      }
+      bound_ = static_cast<int>(result.moves.size());
+      return finish(SolveOutcome::Solved);
+    }
+    if (std::chrono::steady_clock::now() - lastReport_ >= progressInterval) Report();
+  }
+  // Nothing is left to expand: no solution is shorter than any length at all.
+  return finish(SolveOutcome::NoSolution);
+}
+
+std::unique_ptr<Codec> MakeCodec(const Board& level, Position start, bool wide) {
+  if (wide) return std::make_unique<Whole>(level, start);
+  return std::make_unique<Packed>(level, start);
+}
+
+}  // namespace
+
+SolveResult SolveGuided(const Board& original, Position start, const SolveOptions& options,
                         std::size_t memoryLimit) {
-  return SolveBreadthFirst(level, start, options, memoryLimit);
+  const Board level = WithWallsForBumps(original, start);
+  bool wide = options.encoding == StateEncoding::Wide;
+  for (;;) {
+    std::unique_ptr<Codec> codec;
+    try {
+      codec = MakeCodec(level, start, wide);
+    } catch (const CodecFailure&) {
+      if (options.encoding == StateEncoding::Compact) throw;
+      wide = true;
+      continue;
+    }
+    Stop stop = Stop::None;
+    Guided search(level, start, options, memoryLimit, std::move(codec));
+    SolveResult result = search.Run(stop);
+    if (stop != Stop::CodecFailure) return result;
+    if (options.encoding == StateEncoding::Compact || wide) {
+      throw CodecFailure("a state does not fit the compact layout");
+    }
+    wide = true;
+  }
 }
 
 std::size_t GuidedBytesPerState(const Board& level, Position start) {
-  return BreadthFirstBytesPerState(level, start);
+  int words = 0;
+  try {
+    words = PackedCodec(WithWallsForBumps(level, start), start).words();
+  } catch (const CodecFailure&) {
+    words = StateCodec(level, start, true).words();
+  }
+  return Guided::BytesPerState(words);
 }
 
 }  // namespace velmora::detail

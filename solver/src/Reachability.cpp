@@ -46,7 +46,10 @@ Reachability::Reachability(const Board& level, Position start) {
       while (OnBoard(x, y)) {
         const std::size_t target = Board::Index(x, y);
         const TileCode code = level.cells[target];
-        if (open[target]) from[target].push_back(static_cast<std::uint8_t>(cell));
+        if (open[target]) {
+          from[target].push_back(static_cast<std::uint8_t>(cell));
+          leads_[target].set(cell);
+        }
         if (code == Exit) wins = true;
         // The start position may still hold an arrow when a ride comes back to it, and the
         // player may be carried on from there; anywhere else an open cell ends the ride.

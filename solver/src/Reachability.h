@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -24,11 +25,16 @@ class Reachability {
   // so it is a consistent lower bound.
   std::uint16_t Distance(std::size_t cell) const { return distance_[cell]; }
 
+  // Whether one press can take the player from `from` to `to` on the relaxed board (or leave
+  // it where it is, from == to): what any press in play can do, and more.
+  bool Leads(std::size_t from, std::size_t to) const { return from == to || leads_[to].test(from); }
+
   // Cells that hold Exit (the start position too if it does).
   const std::vector<std::size_t>& exits() const { return exits_; }
 
  private:
   std::array<std::uint16_t, cellCount> distance_{};
+  std::array<std::bitset<cellCount>, cellCount> leads_{};  // [to]: the cells that lead there
   std::vector<std::size_t> exits_;
 };
 

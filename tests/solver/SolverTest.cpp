@@ -31,28 +31,32 @@ TEST(SolverTest, AgreesWithTryingEveryMoveStringOnRandomLevels) {
     const Board level = RandomLevel(random);
     SCOPED_TRACE("round " + std::to_string(round));
     const std::optional<int> byTrial = ShortestWinByTrial(level, trialLength);
-    SolveOptions compact;
-    compact.encoding = StateEncoding::Compact;  // throws if the compact layout misjudged a cell
-    const SolveResult result = Solve(level, compact);
-    ASSERT_NE(result.outcome, SolveOutcome::LimitReached);
-    if (byTrial) {
-      ASSERT_EQ(result.outcome, SolveOutcome::Solved);
-      EXPECT_EQ(static_cast<int>(result.moves.size()), *byTrial) << Letters(result.moves);
-      ExpectWinsOnLastPress(level, result.moves);
-      ++solved;
-    } else if (result.outcome == SolveOutcome::Solved) {
-      EXPECT_GT(static_cast<int>(result.moves.size()), trialLength);
-      ExpectWinsOnLastPress(level, result.moves);
+    for (const SearchEngine engine : {SearchEngine::BreadthFirst, SearchEngine::Guided}) {
+      SCOPED_TRACE(engine == SearchEngine::Guided ? "guided" : "breadth-first");
+      SolveOptions compact;
+      compact.engine = engine;
+      compact.encoding = StateEncoding::Compact;  // throws if the compact layout misjudged a cell
+      const SolveResult result = Solve(level, compact);
+      ASSERT_NE(result.outcome, SolveOutcome::LimitReached);
+      if (byTrial) {
+        ASSERT_EQ(result.outcome, SolveOutcome::Solved);
+        EXPECT_EQ(static_cast<int>(result.moves.size()), *byTrial) << Letters(result.moves);
+        ExpectWinsOnLastPress(level, result.moves);
+        if (engine == SearchEngine::Guided) ++solved;
+      } else if (result.outcome == SolveOutcome::Solved) {
+        EXPECT_GT(static_cast<int>(result.moves.size()), trialLength);
+        ExpectWinsOnLastPress(level, result.moves);
+      }
+      // Whole boards as keys must find exactly the same states in the same order.
+      SolveOptions wide = compact;
+      wide.encoding = StateEncoding::Wide;
+      const SolveResult wideResult = Solve(level, wide);
+      EXPECT_EQ(wideResult.outcome, result.outcome);
+      EXPECT_EQ(wideResult.moves, result.moves);
+      EXPECT_EQ(wideResult.explored, result.explored);
+      EXPECT_EQ(wideResult.stored, result.stored);
+      EXPECT_EQ(wideResult.encoding, StateEncoding::Wide);
     }
-    // Whole boards as keys must find exactly the same states in the same order.
-    SolveOptions wide;
-    wide.encoding = StateEncoding::Wide;
-    const SolveResult wideResult = Solve(level, wide);
-    EXPECT_EQ(wideResult.outcome, result.outcome);
-    EXPECT_EQ(wideResult.moves, result.moves);
-    EXPECT_EQ(wideResult.explored, result.explored);
-    EXPECT_EQ(wideResult.stored, result.stored);
-    EXPECT_EQ(wideResult.encoding, StateEncoding::Wide);
   }
   EXPECT_GT(solved, 20) << "too few random levels had a solution to compare";
 }

@@ -1,0 +1,65 @@
+// A generation count tells the workers that a new job is there; the last to finish wakes the
+// caller.
+#include "WorkerPool.h"
+
+#include <algorithm>
+
+namespace velmora::detail {
+
+WorkerPool::WorkerPool(int threads) : threads_(std::max(1, threads)) {}
+
+WorkerPool::~WorkerPool() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    quit_ = true;
+  }
+  start_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+void WorkerPool::Run(int count, const std::function<void(int)>& job) {
+  if (count > size()) count = size();
+  // Small searches never need the workers, so they are only started for the first job that
+  // does.
+  if (count > 1 && workers_.empty()) {
+    for (int index = 1; index < threads_; ++index) {
+      workers_.emplace_back([this, index] { Work(index); });
+    }
+  }
+  if (count > 1) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    job_ = &job;
+    active_ = count;
+    running_ = count - 1;
+    ++generation_;
+  }
+  if (count > 1) start_.notify_all();
+  job(0);
+  if (count > 1) {
+    std::unique_lock<std::mutex> hold(lock_);
+    done_.wait(hold, [this] { return running_ == 0; });
+    job_ = nullptr;
+  }
+}
+
+void WorkerPool::Work(int index) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    const std::function<void(int)>* job = nullptr;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      start_.wait(hold, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+      if (index >= active_) continue;
+      job = job_;
+    }
+    (*job)(index);
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      if (--running_ == 0) done_.notify_one();
+    }
+  }
+}
+
+}  // namespace velmora::detail

@@ -1,0 +1,42 @@
+// Threads that one search keeps for its whole run and hands one job after another.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace velmora::detail {
+
+class WorkerPool {
+ public:
+  // `threads` counts the caller's thread, which takes part in every job.
+  explicit WorkerPool(int threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  int size() const { return threads_; }
+
+  // Runs job(0) on the calling thread and job(1) .. job(count - 1) on workers, and returns
+  // when all have returned. A job must not throw.
+  void Run(int count, const std::function<void(int)>& job);
+
+ private:
+  void Work(int index);
+
+  int threads_;
+  std::vector<std::thread> workers_;
+  std::mutex lock_;
+  std::condition_variable start_;
+  std::condition_variable done_;
+  const std::function<void(int)>* job_ = nullptr;
+  std::uint64_t generation_ = 0;
+  int active_ = 0;  // workers that take part in the current job
+  int running_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace velmora::detail

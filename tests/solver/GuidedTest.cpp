@@ -1,0 +1,127 @@
+// The guided search against the breadth-first reference: the same shortest lengths, the same
+// solution on every thread count, and a search that stops when asked and runs beside others.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <random>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SmallBoard.h"
+#include "SolverFixtures.h"
+#include "velmora/Solver.h"
+
+namespace velmora {
+namespace {
+
+using test::ExpectWinsOnLastPress;
+using test::Letters;
+using test::RandomLevel;
+using test::SmallBoard;
+
+SolveResult SolveWith(const Board& level, SearchEngine engine, int threads = 0) {
+  SolveOptions options;
+  options.engine = engine;
+  options.threads = threads;
+  return Solve(level, options);
+}
+
+TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchOnRandomLevels) {
+  std::mt19937 random(77);
+  int solved = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Board level = RandomLevel(random);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const SolveResult reference = SolveWith(level, SearchEngine::BreadthFirst);
+    ASSERT_NE(reference.outcome, SolveOutcome::LimitReached);
+    const SolveResult guided = SolveWith(level, SearchEngine::Guided);
+    ASSERT_EQ(guided.outcome, reference.outcome) << guided.reason;
+    if (guided.outcome != SolveOutcome::Solved) continue;
+    ++solved;
+    EXPECT_EQ(guided.moves.size(), reference.moves.size())
+        << Letters(guided.moves) << " against " << Letters(reference.moves);
+    EXPECT_EQ(guided.lowerBound, static_cast<int>(guided.moves.size()));
+    ExpectWinsOnLastPress(level, guided.moves);
+  }
+  EXPECT_GT(solved, 60) << "too few random levels had a solution to compare";
+}
+
+// Open rooms with blocks and water, larger than the random ones, where many solutions of the
+// same length compete.
+const std::vector<Board>& Rooms() {
+  static const std::vector<Board> rooms{
+      SmallBoard({"@......", ".$..$..", ".......", "~~~~~~~", "~~~~~~~", "......E"}),
+      SmallBoard({"@.....#", "..$$..#", ".$..$.>", "......v", "~~CC~~.", "...E..<"}),
+      SmallBoard({"@.G...", ".$.$H.", "..S..$", "~~~.~~", "~~~~~~", "..E..."}),
+  };
+  return rooms;
+}
+
+TEST(GuidedTest, GivesTheSameSolutionOnEveryThreadCountAndEncoding) {
+  for (std::size_t i = 0; i < Rooms().size(); ++i) {
+    SCOPED_TRACE("room " + std::to_string(i));
+    const Board& level = Rooms()[i];
+    const SolveResult one = SolveWith(level, SearchEngine::Guided, 1);
+    ASSERT_EQ(one.outcome, SolveOutcome::Solved) << one.reason;
+    EXPECT_EQ(one.moves.size(), SolveWith(level, SearchEngine::BreadthFirst).moves.size());
+    ExpectWinsOnLastPress(level, one.moves);
+    for (const int threads : {2, 3, 8}) {
+      EXPECT_EQ(Letters(SolveWith(level, SearchEngine::Guided, threads).moves), Letters(one.moves))
+          << threads << " threads";
+    }
+    SolveOptions wide;
+    wide.encoding = StateEncoding::Wide;
+    wide.threads = 4;
+    const SolveResult whole = Solve(level, wide);
+    EXPECT_EQ(whole.encoding, StateEncoding::Wide);
+    EXPECT_EQ(Letters(whole.moves), Letters(one.moves));
+    EXPECT_EQ(whole.stored, one.stored);
+  }
+}
+
+TEST(GuidedTest, SeveralSearchesAtOnceGiveTheirOwnAnswers) {
+  std::vector<std::future<SolveResult>> running;
+  for (const Board& level : Rooms()) {
+    running.push_back(std::async(std::launch::async,
+                                 [&level] { return SolveWith(level, SearchEngine::Guided, 3); }));
+  }
+  for (std::size_t i = 0; i < Rooms().size(); ++i) {
+    EXPECT_EQ(Letters(running[i].get().moves),
+              Letters(SolveWith(Rooms()[i], SearchEngine::Guided, 1).moves))
+        << "room " << i;
+  }
+}
+
+TEST(GuidedTest, StopsSoonWhenAsked) {
+  // Far more states than the test waits for; no exit can be reached in play.
+  const Board level = SmallBoard({"@............", "..$..$...$...", ".............$E",
+                                  "..$...$......", ".............", "............."});
+  for (const SearchEngine engine : {SearchEngine::Guided, SearchEngine::BreadthFirst}) {
+    std::stop_source stop;
+    SolveOptions options;
+    options.engine = engine;
+    options.stop = stop.get_token();
+    std::promise<void> started;
+    bool reported = false;
+    options.progress = [&](const SolveProgress&) {
+      if (!reported) started.set_value();
+      reported = true;
+    };
+    auto search = std::async(std::launch::async, [&] { return Solve(level, options); });
+    ASSERT_EQ(started.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    // Generous for a loaded machine and sanitizers; the benchmark measures the real delay.
+    ASSERT_EQ(search.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+    const SolveResult result = search.get();
+    EXPECT_EQ(result.outcome, SolveOutcome::Cancelled);
+    EXPECT_EQ(result.reason, "the search was cancelled");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+  }
+}
+
+}  // namespace
+}  // namespace velmora
