@@ -420,7 +420,10 @@ SolveResult Guided::Run(Stop& stop) {
     result.depth = depth_;
     result.lowerBound = bound_;
     result.memoryBytes = std::max(peakMemory_, memory_.used());
-    result.memoryExhausted = outcome == SolveOutcome::LimitReached && stop == Stop::MemoryLimit;
+    // A state limit that stands for the memory limit is the memory running out too.
+    const bool memoryBound =
+        options_.maxStates == 0 || options_.maxStates > maxStates_ || stop == Stop::MemoryLimit;
+    result.memoryExhausted = outcome == SolveOutcome::LimitReached && memoryBound;
     return result;
   };
 

@@ -2,7 +2,6 @@
 // reasons given with an answer.
 #include <algorithm>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -97,16 +96,6 @@ SolveResult Solve(const Board& level, const SolveOptions& options) {
   const Position start = StartPosition(level);
   const std::size_t memoryLimit =
       options.memoryLimit != 0 ? options.memoryLimit : DefaultMemoryLimit();
-  if (options.maxStates != 0) {
-    const std::size_t fit = memoryLimit / BytesPerState(level, start, options.engine);
-    if (options.maxStates > fit) {
-      throw std::invalid_argument("a limit of " + std::to_string(options.maxStates) +
-                                  " states cannot fit in a memory limit of " +
-                                  std::to_string(memoryLimit >> 20) + " MiB (at most " +
-                                  std::to_string(fit) + " states)");
-    }
-  }
-
   SolveResult result;
   // The reference search answers from its search alone, so that tests can check the proof
   // against it.

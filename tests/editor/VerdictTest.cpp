@@ -11,15 +11,16 @@ namespace {
 
 using velmora::test::AsciiBoard;
 
-// An open room with blocks and no exit: far more states than the test lets a search store, so
-// the search runs until it is stopped or gives up.
+// An open room with blocks and an exit behind a block that never moves (it could only be pushed
+// into the exit): nothing proves it unsolvable at a glance, and it has far more states than
+// the test lets a search store, so the search runs until it is stopped or gives up.
 Board Endless() {
   return AsciiBoard({
       "################",
       "#@.............#",
-      "#..$.......$...#",
-      "#..............#",
-      "#......$.......#",
+      "#..$.......$..##",
+      "#.............$E",
+      "#......$......##",
       "#..............#",
       "#...$......$...#",
       "#..............#",

@@ -194,7 +194,7 @@ TEST(SolverTest, DefaultLimitKeepsTheStoreWithinItsMemoryLimit) {
   }
 }
 
-TEST(SolverTest, AStateLimitThatCannotFitInTheMemoryLimitIsRefused) {
+TEST(SolverTest, AStateLimitThatCannotFitInTheMemoryLimitIsCutToWhatFits) {
   const Board level = SmallBoard({"@.E"});
   for (const SearchEngine engine : bothEngines) {
     SCOPED_TRACE(EngineName(engine));
@@ -204,8 +204,9 @@ TEST(SolverTest, AStateLimitThatCannotFitInTheMemoryLimitIsRefused) {
     options.maxStates = MaxStatesWithin(level, options.memoryLimit, engine);
     ASSERT_GT(options.maxStates, 1000U);
     EXPECT_EQ(Solve(level, options).outcome, SolveOutcome::Solved);
+    const std::size_t fit = options.maxStates;
     options.maxStates += 1;
-    EXPECT_THROW(Solve(level, options), std::invalid_argument);
+    EXPECT_EQ(Solve(level, options).maxStates, fit);
   }
 }
 

@@ -39,7 +39,8 @@ struct SolveProgress {
 };
 
 struct SolveOptions {
-  // Most distinct states to store; 0 picks as many as fit in memoryLimit.
+  // Most distinct states to store; 0, or more than can fit in memoryLimit, picks as many as
+  // fit (MaxStatesWithin). SolveResult::maxStates tells the limit that applied.
   std::size_t maxStates = 0;
   // Bytes that everything the search holds stays within; 0 picks DefaultMemoryLimit().
   std::size_t memoryLimit = 0;
@@ -82,8 +83,8 @@ inline constexpr std::size_t memoryBudget = std::size_t{896} << 20;
 // now, at least 64 MiB, never more than the machine has.
 std::size_t DefaultMemoryLimit();
 
-// The largest state limit that can fit in `memoryLimit` bytes for this level and engine; a
-// larger SolveOptions::maxStates is refused (Solve throws std::invalid_argument).
+// The largest state limit that can fit in `memoryLimit` bytes for this level and engine: the
+// states themselves at the least, before anything else the search holds.
 std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit,
                             SearchEngine engine = SearchEngine::Guided);
 
