@@ -28,6 +28,8 @@ namespace {
 
 constexpr int maxRecentFiles = 8;
 const QString recentFilesKey = QStringLiteral("recentFiles");
+// Most states a search stores before it gives up; about 80 bytes each at the peak.
+const QString searchLimitKey = QStringLiteral("searchLimit");
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -200,6 +202,21 @@ void EditorWindow::CreateMenus() {
   level->addAction(playAction_);
   level->addAction(solutionAction_);
   level->addAction(leaveAction_);
+  QMenu* limit = level->addMenu(tr("Search &Limit"));
+  auto* limits = new QActionGroup(this);
+  const auto chosen = QSettings().value(searchLimitKey, 2 << 20).toULongLong();
+  for (const int millions : {1, 2, 8, 32}) {
+    const auto states = static_cast<std::size_t>(millions) << 20;
+    QAction* action = limit->addAction(tr("%1 Mi states").arg(millions), this, [this, states] {
+      QSettings().setValue(searchLimitKey, static_cast<qulonglong>(states));
+      verdict_.SetMaxStates(states);
+      if (mode_ == Mode::Edit) verdict_.Start(document_.board());
+    });
+    action->setCheckable(true);
+    action->setChecked(states == chosen);
+    limits->addAction(action);
+  }
+  verdict_.SetMaxStates(static_cast<std::size_t>(chosen));
   level->addSeparator();
   level->addAction(previousStepAction_);
   level->addAction(nextStepAction_);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <utility>
 
+#include "velmora/LevelChecks.h"
 #include "velmora/Solver.h"
 
 namespace velmora::editor {
@@ -15,6 +16,20 @@ namespace {
 
 // Progress reaches the window at most this often, so a fast search does not flood its queue.
 constexpr auto progressInterval = std::chrono::milliseconds(100);
+
+// Why a search that explored everything found no win: the level check that explains it, when
+// one does (no exit, no player), or else how much was searched.
+QString NoSolutionReason(const Board& board, const SolveResult& result) {
+  for (const LevelFinding& finding : CheckLevel(board)) {
+    if (finding.kind == FindingKind::NoExit || finding.kind == FindingKind::NoPlayer ||
+        finding.kind == FindingKind::ExitUnreachable) {
+      return QString::fromStdString(finding.message);
+    }
+  }
+  return result.stored == 1
+             ? QStringLiteral("no key press changes anything")
+             : QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
+}
 
 }  // namespace
 
@@ -100,7 +115,7 @@ void VerdictSearch::Start(const Board& board) {
         break;
       case SolveOutcome::NoSolution:
         verdict.state = Verdict::State::NoSolution;
-        verdict.reason = QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
+        verdict.reason = NoSolutionReason(board, result);
         break;
       case SolveOutcome::LimitReached: verdict.state = Verdict::State::GaveUp; break;
       case SolveOutcome::Cancelled: return;  // a newer search has taken over

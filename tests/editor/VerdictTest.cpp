@@ -128,10 +128,23 @@ TEST_F(LiveVerdict, ManyQuickEditsEndWithTheVerdictOfTheLastBoard) {
 }
 
 TEST_F(LiveVerdict, NoSolutionSaysWhy) {
-  Load(AsciiBoard({"#####", "#@$E#", "#####"}));
-  WaitForVerdict();
-  EXPECT_TRUE(window->verdictText().startsWith(QStringLiteral("No solution: ")))
-      << window->verdictText().toStdString();
+  const struct {
+    Board board;
+    QString reason;
+  } cases[] = {
+      // The block cannot be pushed into the exit, and nothing else can be done.
+      {AsciiBoard({"#####", "#@$E#", "#####"}), QStringLiteral("no key press changes anything")},
+      {AsciiBoard({"#####", "#@..#", "#$..#", "#####"}), QStringLiteral("no Exit")},
+      {AsciiBoard({"#####", "#...E", "#####"}), QStringLiteral("no Player")},
+      {AsciiBoard({"######", "#@.#E#", "######"}), QStringLiteral("none of the 2 reachable")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason.toStdString());
+    Load(c.board);
+    WaitForVerdict();
+    EXPECT_TRUE(window->verdictText().startsWith(QStringLiteral("No solution: ") + c.reason))
+        << window->verdictText().toStdString();
+  }
   EXPECT_EQ(stale, 0);
 }
 
