@@ -3,6 +3,8 @@
 #include "VerdictSearch.h"
 
 #include <QMetaObject>
+#include <QThread>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -17,18 +19,17 @@ namespace {
 // Progress reaches the window at most this often, so a fast search does not flood its queue.
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
-// Why a search that explored everything found no win: the level check that explains it, when
-// one does (no exit, no player), or else how much was searched.
+// Why there is no solution: the solver's reason; where it gives none, the level check that
+// explains it (no exit, no player), or else how much was searched.
 QString NoSolutionReason(const Board& board, const SolveResult& result) {
+  if (!result.reason.empty()) return QString::fromStdString(result.reason);
   for (const LevelFinding& finding : CheckLevel(board)) {
     if (finding.kind == FindingKind::NoExit || finding.kind == FindingKind::NoPlayer ||
         finding.kind == FindingKind::ExitUnreachable) {
       return QString::fromStdString(finding.message);
     }
   }
-  return result.stored == 1
-             ? QStringLiteral("no key press changes anything")
-             : QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
+  return QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
 }
 
 }  // namespace
@@ -86,6 +87,8 @@ void VerdictSearch::Start(const Board& board) {
     verdict.board = board;
     SolveOptions options;
     options.maxStates = maxStates;
+    // One core is left to the user interface and whatever else runs.
+    options.threads = std::max(1, QThread::idealThreadCount() - 1);
     options.stop = stop;
     auto lastReport = std::chrono::steady_clock::now();
     options.progress = [&](const SolveProgress& progress) {

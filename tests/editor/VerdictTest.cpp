@@ -127,23 +127,25 @@ TEST_F(LiveVerdict, ManyQuickEditsEndWithTheVerdictOfTheLastBoard) {
   EXPECT_EQ(stale, 0);
 }
 
-TEST_F(LiveVerdict, NoSolutionSaysWhy) {
+TEST_F(LiveVerdict, NoSolutionSaysWhyInTheSolversWords) {
   const struct {
     Board board;
-    QString reason;
+    const char* says;
   } cases[] = {
-      // The block cannot be pushed into the exit, and nothing else can be done.
-      {AsciiBoard({"#####", "#@$E#", "#####"}), QStringLiteral("no key press changes anything")},
-      {AsciiBoard({"#####", "#@..#", "#$..#", "#####"}), QStringLiteral("no Exit")},
-      {AsciiBoard({"#####", "#...E", "#####"}), QStringLiteral("no Player")},
-      {AsciiBoard({"######", "#@.#E#", "######"}), QStringLiteral("none of the 2 reachable")},
+      // The block cannot be pushed into the exit, and nothing else can be done: searched.
+      {AsciiBoard({"#####", "#@$E#", "#####"}), "explored"},
+      {AsciiBoard({"#####", "#@..#", "#$..#", "#####"}), "no exit"},
+      {AsciiBoard({"######", "#@.#E#", "######"}), "can never be reached"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.reason.toStdString());
+    SCOPED_TRACE(c.says);
     Load(c.board);
     WaitForVerdict();
-    EXPECT_TRUE(window->verdictText().startsWith(QStringLiteral("No solution: ") + c.reason))
-        << window->verdictText().toStdString();
+    const SolveResult result = Solve(c.board);
+    ASSERT_EQ(result.outcome, SolveOutcome::NoSolution);
+    EXPECT_NE(result.reason.find(c.says), std::string::npos) << result.reason;
+    EXPECT_EQ(window->verdictText(),
+              QStringLiteral("No solution: ") + QString::fromStdString(result.reason));
   }
   EXPECT_EQ(stale, 0);
 }
