@@ -36,7 +36,14 @@ Board ReadLevelFile(const std::string& fileName) {
   // directory or device is never a level.
   std::error_code error;
   const auto status = std::filesystem::status(fileName, error);
-  if (status.type() == std::filesystem::file_type::not_found) Fail(fileName, "does not exist");
+  if (status.type() == std::filesystem::file_type::not_found) {
+    // A relative name is taken from the current folder, which the user may not know.
+    std::error_code noFolder;
+    const auto folder = std::filesystem::absolute(fileName, noFolder).parent_path();
+    Fail(fileName, noFolder
+                       ? "does not exist"
+                       : "does not exist (looked for it in the folder '" + folder.string() + "')");
+  }
   if (error) Fail(fileName, "cannot be opened: " + error.message());
   if (std::filesystem::is_directory(status)) Fail(fileName, "is a directory, not a level file");
   if (!std::filesystem::is_regular_file(status)) Fail(fileName, "is not a regular file");

@@ -134,7 +134,10 @@ TEST_F(LevelFile, BadFilesAreRefusedAndChangeNothing) {
   };
   const Case cases[] = {
       {"", "no level file was named"},
-      {(dir_ / "missing.lvl").string(), "does not exist"},
+      {(dir_ / "missing.lvl").string(),
+       "does not exist (looked for it in the folder '" + dir_.string() + "')"},
+      {"missing-here.lvl",
+       "does not exist (looked for it in the folder '" + fs::current_path().string() + "')"},
       {dangling, "does not exist"},
       {dir_.string(), "is a directory"},
       {fifo, "is not a regular file"},
