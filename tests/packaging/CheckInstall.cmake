@@ -1,5 +1,6 @@
 # Installs the build into a scratch DESTDIR and checks what lands there: the exact file list,
 # the menu entry's program and level folder, and its icon in every size.
+# Also the installed level texts and the page of sample levels, and verify on the installed levels.
 # Arguments: BUILD_DIR, STAGE_DIR, PREFIX, EXPECTED (file list), LEVELS (built level files),
 # APP_ID, EDITOR_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI.
 cmake_minimum_required(VERSION 3.25)
@@ -30,7 +31,13 @@ foreach(line IN LISTS expected_lines)
   elseif(line STREQUAL "@LEVELS@")
     foreach(level IN LISTS LEVELS)
       get_filename_component(name "${level}" NAME)
-      list(APPEND expected "share/velmora/levels/${name}")
+      get_filename_component(stem "${level}" NAME_WE)
+      list(APPEND expected "share/velmora/levels/${name}" "share/velmora/levels/${stem}.txt")
+    endforeach()
+  elseif(line STREQUAL "@ANIMATIONS@")
+    foreach(level IN LISTS LEVELS)
+      get_filename_component(stem "${level}" NAME_WE)
+      list(APPEND expected "share/doc/velmora/levels/${stem}.gif")
     endforeach()
   else()
     list(APPEND expected "${line}")
@@ -121,5 +128,35 @@ foreach(program velmora velmora-edit velmora-level)
   execute_process(COMMAND test -x "${root}/bin/${program}" RESULT_VARIABLE not_executable)
   if(not_executable)
     message(SEND_ERROR "${PREFIX}/bin/${program} was not installed as an executable")
+  endif()
+endforeach()
+
+# The installed level folder holds each sample as a level file and as a text with its title and
+# hint; the installed tool verifies them all, as a user would.
+execute_process(COMMAND "${root}/bin/velmora-level" verify "${STAGE_DIR}${LEVEL_DIR}"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+list(LENGTH LEVELS level_count)
+math(EXPR both "2 * ${level_count}")
+if(NOT result EQUAL 0 OR NOT output MATCHES "\n${both} of ${both} levels solved\n$")
+  message(SEND_ERROR "velmora-level verify on the installed levels failed (${result}):\n${output}")
+endif()
+foreach(level IN LISTS LEVELS)
+  get_filename_component(stem "${level}" NAME_WE)
+  file(STRINGS "${STAGE_DIR}${LEVEL_DIR}/${stem}.txt" title REGEX "^; title: .")
+  file(STRINGS "${STAGE_DIR}${LEVEL_DIR}/${stem}.txt" hint REGEX "^; hint: .")
+  if(NOT title OR NOT hint)
+    message(SEND_ERROR "the installed text ${stem}.txt has no title or no hint")
+  endif()
+endforeach()
+# The installed page of sample levels shows animations that are installed beside it.
+file(STRINGS "${root}/share/doc/velmora/levels.md" pictures REGEX "!\\[.*\\]\\(levels/.*\\.gif\\)")
+list(LENGTH pictures picture_count)
+if(NOT picture_count EQUAL level_count)
+  message(SEND_ERROR "levels.md shows ${picture_count} animations for ${level_count} levels")
+endif()
+foreach(picture IN LISTS pictures)
+  string(REGEX REPLACE ".*\\((levels/.*\\.gif)\\).*" "\\1" file "${picture}")
+  if(NOT EXISTS "${root}/share/doc/velmora/${file}")
+    message(SEND_ERROR "levels.md shows ${file}, which is not installed")
   endif()
 endforeach()
