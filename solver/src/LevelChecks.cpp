@@ -4,6 +4,7 @@
 #include <array>
 
 #include "velmora/HeadlessRules.h"
+#include "velmora/Solver.h"
 #include "velmora/TileTable.h"
 
 namespace velmora {
@@ -84,7 +85,16 @@ void CheckExit(const Board& level, std::vector<LevelFinding>& findings) {
   if (CellsHolding(level, Exit).empty()) {
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoExit, {},
                             "no Exit: the level can never be won"));
+    return;
   }
+  // The solver's proof from the board alone, without a search: it never claims a level that
+  // can be won.
+  const std::optional<UnsolvableProof> proof = ProveUnsolvable(level);
+  if (!proof || proof->exits.empty()) return;
+  std::vector<FindingCell> exits;
+  for (const auto& [x, y] : proof->exits) exits.push_back({x, y});
+  findings.push_back(
+      Make(FindingSeverity::Warning, FindingKind::ExitUnreachable, exits, proof->reason));
 }
 
 void CheckUnnamedCodes(const Board& level, std::vector<LevelFinding>& findings) {

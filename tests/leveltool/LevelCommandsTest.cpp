@@ -73,6 +73,7 @@ TEST_F(LevelCommands, CheckPrintsFindingsLikeACompilerWithExitStatusByTheWorst) 
   WriteBytes(Path("two.txt"), "#@..E...........\n" + QByteArray("................\n").repeated(14) +
                                   "..@....&........\n");
   WriteBytes(Path("none.txt"), QByteArray("................\n").repeated(16));
+  WriteBytes(Path("walled.txt"), walledText);
   const struct {
     QStringList levels;
     int status;
@@ -87,6 +88,9 @@ TEST_F(LevelCommands, CheckPrintsFindingsLikeACompilerWithExitStatusByTheWorst) 
        1,
        {Path("none.txt") + ": warning: no Player: the game starts the figure at (0, 0)",
         Path("none.txt") + ": warning: no Exit"}},
+      {{Path("walled.txt")},
+       1,
+       {Path("walled.txt") + ":5,0: warning: the exit at (5, 0) can never be reached"}},
       {{Path("missing.txt"), Path("two.txt")},
        2,
        {Path("two.txt") + ":2,15: warning:", Path("two.txt") + ":7,15: warning:"}},

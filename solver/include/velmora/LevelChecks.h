@@ -40,7 +40,8 @@ struct LevelFinding {
 };
 
 // Everything worth telling about `level` as the game starts it, in board order within a kind:
-// player problems first, then the exit, unnamed codes and look-alike tiles.
+// player problems first, then the exit (none, or none that can ever be reached, by the solver's
+// proof), unnamed codes and look-alike tiles.
 std::vector<LevelFinding> CheckLevel(const Board& level);
 
 // One finding as a line for a terminal, in the compilers' manner:
