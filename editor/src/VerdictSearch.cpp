@@ -38,6 +38,11 @@ QString VerdictText(const Verdict& verdict) {
   switch (verdict.state) {
     case Verdict::State::Idle: return {};
     case Verdict::State::Searching:
+      if (verdict.lowerBound > 1) {
+        return QStringLiteral("Searching… %L1 states, at least %2 key presses")
+            .arg(verdict.states)
+            .arg(verdict.lowerBound);
+      }
       return QStringLiteral("Searching… %L1 states").arg(verdict.states);
     case Verdict::State::Solved:
       return verdict.moves.size() == 1
@@ -98,6 +103,7 @@ void VerdictSearch::Start(const Board& board) {
       Verdict update;
       update.state = Verdict::State::Searching;
       update.states = progress.explored;
+      update.lowerBound = progress.lowerBound;
       update.generation = generation;
       update.board = board;
       QMetaObject::invokeMethod(

@@ -18,13 +18,15 @@ struct Verdict {
   enum class State { Idle, Searching, Solved, NoSolution, GaveUp };
   State state = State::Idle;
   std::uint64_t states = 0;    // states explored so far, or in all
+  int lowerBound = 0;          // while searching: every solution needs at least this many presses
   std::vector<KeyCode> moves;  // a shortest solution when Solved
   QString reason;              // why there is none, when NoSolution
   std::uint64_t generation = 0;
   Board board;  // the board that was searched
 };
 
-// "Solvable in N key presses", "No solution: REASON", "Searching… N states", "Gave up after N
+// "Solvable in N key presses", "No solution: REASON", "Searching… N states" (with the presses
+// that any solution needs at least, once the search knows more than one), "Gave up after N
 // states".
 QString VerdictText(const Verdict& verdict);
 

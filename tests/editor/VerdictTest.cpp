@@ -48,6 +48,9 @@ TEST(VerdictText, SaysWhatTheSearchFound) {
   EXPECT_EQ(VerdictText(verdict), QStringLiteral("Gave up after 1,000 states"));
   verdict.state = Verdict::State::Searching;
   EXPECT_EQ(VerdictText(verdict), QStringLiteral("Searching… 1,000 states"));
+  verdict.lowerBound = 17;
+  EXPECT_EQ(VerdictText(verdict),
+            QStringLiteral("Searching… 1,000 states, at least 17 key presses"));
 }
 
 class LiveVerdict : public EditorTest {
