@@ -4,8 +4,10 @@
 #include <QCommandLineParser>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "Command.h"
 #include "CommandLine.h"
@@ -30,9 +32,46 @@ const char* OutcomeName(SolveOutcome outcome) {
 }
 
 void PrintProgress(const SolveProgress& progress) {
-  std::fprintf(stderr, "\rexplored %llu states, depth %d ",
-               static_cast<unsigned long long>(progress.explored), progress.depth);
+  std::fprintf(stderr, "\rexplored %llu states, depth %d, no solution below %d presses ",
+               static_cast<unsigned long long>(progress.explored), progress.depth,
+               progress.lowerBound);
   std::fflush(stderr);
+}
+
+std::size_t MachineMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+std::string MiB(std::size_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return text;
+}
+
+// A size in bytes: digits with an optional K, M, G or T (powers of 1024), e.g. 512M or 4G.
+std::size_t ParseSize(const QString& text) {
+  QString digits = text;
+  int shift = 0;
+  if (!digits.isEmpty()) {
+    const QChar unit = digits.back().toUpper();
+    const auto units = static_cast<int>(QStringLiteral("KMGT").indexOf(unit));
+    if (units >= 0) {
+      shift = 10 * (units + 1);
+      digits.chop(1);
+    }
+  }
+  bool ok = !digits.isEmpty() && digits.size() <= 15;
+  for (const QChar c : digits) ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  const qulonglong value = ok ? digits.toULongLong(&ok) : 0;
+  if (!ok || value == 0 || value > (qulonglong{1} << (50 - shift))) {
+    throw ToolError(QStringLiteral("solve: --memory '%1' is not valid; expected a size such as "
+                                   "512M or 4G (digits with K, M, G or T)")
+                        .arg(text));
+  }
+  return static_cast<std::size_t>(value) << shift;
 }
 
 }  // namespace
@@ -42,30 +81,45 @@ int RunSolve(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Finds a shortest solution of LEVEL (a level file or text): the fewest arrow key presses,\n"
       "from the level as the game loads it, after which the win message has been shown (the last\n"
-      "press shows it). The search tries every reachable state of the whole board on the game's\n"
+      "press shows it). The search tries the reachable states of the whole board on the game's\n"
       "own rules; the restart key is never part of a solution.\n"
       "Prints, when solved:\n"
       "  solution: MOVES   (for 'velmora-level play'; pushes are capitals: uRRdL)\n"
       "  length: N\n"
       "  states: N         (states explored)\n"
-      "when there is none: 'no solution: N states explored'; when the state limit stopped the\n"
-      "search first: 'limit reached: ...', since the answer is then not known. While it runs it\n"
-      "shows the states explored and the depth on standard error, if that is a terminal.\n"
+      "when there is none: 'no solution: REASON' (the exit can never be reached, or every\n"
+      "state was explored, and how many); when the state or memory limit stopped the search\n"
+      "first: 'limit reached: ...' with the figures and the option to raise, since the answer is\n"
+      "then not known. The search is guided by a lower bound of the presses still needed and\n"
+      "runs on all cores; its solution is the same for every thread count. While it runs it\n"
+      "shows its progress on standard error, if that is a terminal.\n"
       "Exit status: 0 solved, 1 no solution, 3 limit reached before the answer was known,\n"
       "2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
   const QCommandLineOption maxStatesOption(
       QStringLiteral("max-states"),
-      QStringLiteral(
-          "Store at most N distinct states, 1 to %1 (default: as many as fit in %2 MiB).")
-          .arg(largestLimit)
-          .arg(memoryBudget >> 20),
+      QStringLiteral("Store at most N distinct states, 1 to %1 (default: as many as fit in the "
+                     "memory limit); a limit that cannot fit in it is refused.")
+          .arg(largestLimit),
       QStringLiteral("N"));
   parser.addOption(maxStatesOption);
+  const QCommandLineOption memoryOption(
+      QStringLiteral("memory"),
+      QStringLiteral("Keep everything the search holds within SIZE, e.g. 512M or 4G (default: "
+                     "half of the memory available when it starts)."),
+      QStringLiteral("SIZE"));
+  parser.addOption(memoryOption);
+  const QCommandLineOption threadsOption(
+      QStringLiteral("threads"),
+      QStringLiteral("Search on N threads, 1 to 1024 (default: every core, %1 here).")
+          .arg(std::max(1U, std::thread::hardware_concurrency())),
+      QStringLiteral("N"));
+  parser.addOption(threadsOption);
   const QCommandLineOption json(
       QStringLiteral("json"),
       QStringLiteral("Print one JSON object: outcome (\"solved\", \"no solution\", \"limit "
-                     "reached\"), solution, length, states (explored), stored, depth, maxStates."));
+                     "reached\"), solution, length, states (explored), stored, depth, maxStates, "
+                     "reason, lowerBound, memoryLimit, memoryBytes, memoryExhausted, threads."));
   parser.addOption(json);
   const QCommandLineOption text = TextOption();
   parser.addOption(text);
@@ -77,8 +131,26 @@ int RunSolve(const QStringList& arguments) {
         ParseWholeNumber(QStringLiteral("solve"), QStringLiteral("max-states"),
                          parser.value(maxStatesOption), 1, largestLimit));
   }
+  if (parser.isSet(threadsOption)) {
+    options.threads = static_cast<int>(ParseWholeNumber(
+        QStringLiteral("solve"), QStringLiteral("threads"), parser.value(threadsOption), 1, 1024));
+  }
+  options.memoryLimit =
+      parser.isSet(memoryOption) ? ParseSize(parser.value(memoryOption)) : DefaultMemoryLimit();
+  if (options.memoryLimit > MachineMemory()) {
+    throw ToolError(QString::fromStdString("solve: --memory " + MiB(options.memoryLimit) +
+                                           " is more than this machine has (" +
+                                           MiB(MachineMemory()) + ")"));
+  }
   const Board level =
       ReadLevelInput(parser.positionalArguments()[0], parser.isSet(text)).level.board;
+  const std::size_t fit = MaxStatesWithin(level, options.memoryLimit);
+  if (options.maxStates > fit) {
+    throw ToolError(QString::fromStdString(
+        "solve: --max-states " + std::to_string(options.maxStates) + " cannot fit in --memory " +
+        MiB(options.memoryLimit) + " (at most " + std::to_string(fit) +
+        " states of this level); lower --max-states or raise --memory"));
+  }
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   if (showProgress) options.progress = PrintProgress;
   const SolveResult result = Solve(level, options);
@@ -93,7 +165,15 @@ int RunSolve(const QStringList& arguments) {
         {QStringLiteral("stored"), static_cast<qint64>(result.stored)},
         {QStringLiteral("depth"), result.depth},
         {QStringLiteral("maxStates"), static_cast<qint64>(result.maxStates)},
+        {QStringLiteral("lowerBound"), result.lowerBound},
+        {QStringLiteral("memoryLimit"), static_cast<qint64>(result.memoryLimit)},
+        {QStringLiteral("memoryBytes"), static_cast<qint64>(result.memoryBytes)},
+        {QStringLiteral("memoryExhausted"), result.memoryExhausted},
+        {QStringLiteral("threads"), result.threads},
     };
+    if (!result.reason.empty()) {
+      object.insert(QStringLiteral("reason"), QString::fromStdString(result.reason));
+    }
     if (result.outcome == SolveOutcome::Solved) {
       object.insert(QStringLiteral("solution"), QString::fromStdString(moves));
       object.insert(QStringLiteral("length"), static_cast<qint64>(moves.size()));
@@ -103,12 +183,18 @@ int RunSolve(const QStringList& arguments) {
     report = "solution: " + moves + "\nlength: " + std::to_string(moves.size()) +
              "\nstates: " + std::to_string(result.explored) + "\n";
   } else if (result.outcome == SolveOutcome::NoSolution) {
-    report = "no solution: " + std::to_string(result.explored) + " states explored\n";
+    report = "no solution: " + result.reason + "\n";
   } else {
-    report = "limit reached: " + std::to_string(result.stored) + " states stored (--max-states " +
-             std::to_string(result.maxStates) + "), " + std::to_string(result.explored) +
-             " explored; no solution of " + std::to_string(result.depth) +
-             " or fewer key presses, longer ones are not known\n";
+    const std::string held =
+        result.memoryExhausted
+            ? " states stored in " + MiB(result.memoryBytes) + " (--memory " +
+                  MiB(result.memoryLimit) + ")"
+            : " states stored (--max-states " + std::to_string(result.maxStates) + ")";
+    report = "limit reached: " + std::to_string(result.stored) + held + ", " +
+             std::to_string(result.explored) + " explored; no solution of " +
+             std::to_string(std::max(result.lowerBound - 1, 0)) +
+             " or fewer key presses, longer ones are not known; raise " +
+             (result.memoryExhausted ? "--memory" : "--max-states") + " to search further\n";
   }
   WriteStandardOutput(report);
   switch (result.outcome) {

@@ -84,8 +84,11 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
     proof.reason = "the exit at " + CellText(reach.exits().front()) + " can never be reached";
   } else {
     proof.reason = "none of the " + std::to_string(reach.exits().size()) + " exits (";
+    // Appended piece by piece: g++ 12 wrongly warns about a concatenation here
+    // (-Wstringop-overflow).
     for (std::size_t i = 0; i < reach.exits().size(); ++i) {
-      proof.reason += (i == 0 ? "" : ", ") + CellText(reach.exits()[i]);
+      if (i != 0) proof.reason.append(", ");
+      proof.reason.append(CellText(reach.exits()[i]));
     }
     proof.reason += ") can ever be reached";
   }

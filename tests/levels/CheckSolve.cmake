@@ -1,7 +1,8 @@
 # Runs velmora-level solve on a level and checks its answer. For a solved level it then plays
 # the solution with velmora-level play --json and requires at least one win message.
 # -DTOOL=velmora-level -DLEVEL=file.lvl -DEXPECT=solved, or -DTEXT=file.txt -DWORK=file.lvl
-# -DEXPECT=no-solution|limit (the text is packed into WORK first).
+# -DEXPECT=no-solution|no-solution-search|limit|memory|refused (the text is packed into WORK
+# first).
 if(DEFINED TEXT)
   execute_process(COMMAND ${TOOL} pack ${TEXT} ${WORK} RESULT_VARIABLE status ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
@@ -13,20 +14,43 @@ endif()
 set(options)
 if(EXPECT STREQUAL "limit")
   set(options --max-states 500)
+elseif(EXPECT STREQUAL "memory")
+  set(options --memory 1M)
+elseif(EXPECT STREQUAL "refused")
+  set(options --memory 16M --max-states 1073741824)
 endif()
 execute_process(COMMAND ${TOOL} solve ${LEVEL} ${options}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "solve ${LEVEL}: exit ${status}\n${out}${err}")
 
+# Proved from the board alone, or by exploring every state that might still lead to the exit.
 if(EXPECT STREQUAL "no-solution")
-  if(NOT status EQUAL 1 OR NOT out MATCHES "^no solution: [0-9]+ states explored\n$")
-    message(FATAL_ERROR "expected 'no solution' and exit 1")
+  if(NOT status EQUAL 1 OR NOT out STREQUAL "no solution: the exit at (7, 1) can never be reached\n")
+    message(FATAL_ERROR "expected 'no solution' with its reason and exit 1")
   endif()
   return()
 endif()
-if(EXPECT STREQUAL "limit")
-  if(NOT status EQUAL 3 OR NOT out MATCHES "^limit reached: " OR out MATCHES "no solution:")
-    message(FATAL_ERROR "expected 'limit reached' and exit 3, never 'no solution'")
+if(EXPECT STREQUAL "no-solution-search")
+  if(NOT status EQUAL 1 OR NOT out MATCHES "^no solution: every reachable state .* was explored \\([0-9]+ states\\), and none of them wins\n$")
+    message(FATAL_ERROR "expected 'no solution' after a search and exit 1")
+  endif()
+  return()
+endif()
+if(EXPECT STREQUAL "limit" OR EXPECT STREQUAL "memory")
+  if(EXPECT STREQUAL "limit")
+    set(raise "--max-states")
+  else()
+    set(raise "--memory")
+  endif()
+  if(NOT status EQUAL 3 OR NOT out MATCHES "^limit reached: " OR out MATCHES "no solution:"
+     OR NOT out MATCHES "raise ${raise} to search further")
+    message(FATAL_ERROR "expected 'limit reached' naming ${raise} and exit 3, never 'no solution'")
+  endif()
+  return()
+endif()
+if(EXPECT STREQUAL "refused")
+  if(NOT status EQUAL 2 OR NOT err MATCHES "--max-states 1073741824 cannot fit in --memory 16.0 MiB")
+    message(FATAL_ERROR "expected a state limit that cannot fit to be refused, naming both options")
   endif()
   return()
 endif()

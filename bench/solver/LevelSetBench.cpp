@@ -1,0 +1,151 @@
+// The solver on the hard levels of bench/solver/levels at default options: per level and in
+// total the outcome, length, states stored, seconds, peak memory and bytes per stored state,
+// and the speed-up of all threads over one on the level that stores the most states. Each
+// solve runs in a child process of its own, so that its peak memory is its own.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "velmora/LevelText.h"
+#include "velmora/Solver.h"
+
+namespace {
+
+using namespace velmora;
+
+struct Figures {
+  int outcome = -1;
+  int length = 0;
+  unsigned long long stored = 0;
+  unsigned long long explored = 0;
+  double seconds = 0;
+  long long floorKiB = 0;  // resident memory before the search
+  long long peakKiB = 0;   // the most resident memory during it
+  int threads = 0;
+};
+
+// VmRSS or VmHWM of this process, in KiB.
+long long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field) + 1);
+  }
+  return 0;
+}
+
+Figures SolveInChild(const Board& level, int threads) {
+  int channel[2];
+  if (pipe(channel) != 0) std::exit(2);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    Figures figures;
+    SolveOptions options;
+    options.threads = threads;
+    figures.floorKiB = StatusKiB("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    const SolveResult result = Solve(level, options);
+    figures.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.peakKiB = StatusKiB("VmHWM:");
+    figures.outcome = static_cast<int>(result.outcome);
+    figures.length = static_cast<int>(result.moves.size());
+    figures.stored = result.stored;
+    figures.explored = result.explored;
+    figures.threads = result.threads;
+    if (write(channel[1], &figures, sizeof figures) != sizeof figures) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  Figures figures;
+  if (read(channel[0], &figures, sizeof figures) != sizeof figures) figures.outcome = -1;
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return figures;
+}
+
+const char* OutcomeName(int outcome) {
+  switch (outcome) {
+    case 0: return "solved";
+    case 1: return "no solution";
+    case 2: return "limit reached";
+    case 3: return "cancelled";
+    default: return "failed";
+  }
+}
+
+double BytesPerState(const Figures& f) {
+  return f.stored == 0
+             ? 0.0
+             : static_cast<double>(f.peakKiB - f.floorKiB) * 1024.0 / static_cast<double>(f.stored);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s LEVEL.txt...\n", argv[0]);
+    return 2;
+  }
+  std::vector<std::string> names;
+  std::vector<Board> levels;
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i]);
+    std::stringstream text;
+    text << in.rdbuf();
+    names.push_back(argv[i]);
+    levels.push_back(ParseLevelText(text.str(), argv[i]));
+  }
+
+  std::printf("%-40s %-13s %6s %12s %12s %8s %9s %8s\n", "level", "outcome", "length", "stored",
+              "explored", "seconds", "peak MiB", "B/state");
+  Figures total;
+  long long memoryKiB = 0;
+  std::size_t largest = 0;
+  std::vector<Figures> all;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const Figures f = SolveInChild(levels[i], 0);
+    all.push_back(f);
+    const std::string name = names[i].substr(names[i].find_last_of('/') + 1);
+    std::printf("%-40s %-13s %6d %12llu %12llu %8.2f %9.1f %8.2f\n", name.c_str(),
+                OutcomeName(f.outcome), f.length, f.stored, f.explored, f.seconds,
+                static_cast<double>(f.peakKiB) / 1024.0, BytesPerState(f));
+    std::fflush(stdout);
+    total.stored += f.stored;
+    total.explored += f.explored;
+    total.seconds += f.seconds;
+    memoryKiB += f.peakKiB - f.floorKiB;
+    total.peakKiB = std::max(total.peakKiB, f.peakKiB);
+    if (f.stored > all[largest].stored) largest = i;
+  }
+  std::printf("%-40s %-13s %6s %12llu %12llu %8.2f %9.1f %8.2f\n", "total", "", "", total.stored,
+              total.explored, total.seconds, static_cast<double>(total.peakKiB) / 1024.0,
+              total.stored == 0
+                  ? 0.0
+                  : static_cast<double>(memoryKiB) * 1024.0 / static_cast<double>(total.stored));
+  std::printf(
+      "(B/state: peak resident memory less the resident memory before the search, per "
+      "state stored; total: summed over the levels)\n");
+
+  // The speed-up, both runs now and one after the other, on the level that stores the most.
+  const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  const int many = std::min(16, cores);
+  const Figures one = SolveInChild(levels[largest], 1);
+  const Figures manyRun = SolveInChild(levels[largest], many);
+  std::printf("\n%s, %llu states stored: 1 thread %.2f s, %d threads %.2f s, ratio %.2f\n",
+              names[largest].c_str(), one.stored, one.seconds, many, manyRun.seconds,
+              one.seconds / manyRun.seconds);
+  return 0;
+}
