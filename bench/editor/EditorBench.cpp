@@ -166,6 +166,11 @@ void BM_LongestEventWhileSearching(benchmark::State& state) {
   Board open;
   for (int i = 0; i < boardSize; ++i) open(i, 0) = open(i, 15) = open(0, i) = open(15, i) = Wall;
   open(1, 1) = Player;
+  // An exit behind a block that could only be pushed into it: nothing proves the room unsolvable
+  // at a glance, so the search runs through its many states.
+  open(15, 3) = Exit;
+  open(14, 3) = Block;
+  open(15, 2) = open(15, 4) = open(14, 2) = open(14, 4) = Wall;
   for (const auto& [x, y] : {std::pair{3, 3}, {11, 2}, {7, 4}, {4, 6}, {11, 6}, {6, 9}, {11, 9}}) {
     open(x, y) = Block;
   }

@@ -2,17 +2,21 @@
 // flood fill, pick, and undo and redo of each as one step.
 #include <gtest/gtest.h>
 
+#include <QInputDialog>
 #include <QListWidget>
+#include <QToolButton>
 
 #include "EditorFixture.h"
 #include "LookAlikes.h"
 #include "support/AsciiBoard.h"
+#include "support/ModalDriver.h"
 #include "velmora/TileTable.h"
 
 namespace velmora::editor::test {
 namespace {
 
 using velmora::test::AsciiBoard;
+using velmora::test::ModalDriver;
 
 Board Empty() { return Board{}; }
 
@@ -97,8 +101,32 @@ TEST_F(Drawing, RectangleFloodFillAndPick) {
   EXPECT_EQ(board(), AsciiBoard({"", ".~~~~", ".~~~~", ".~~~~"}));
 }
 
-TEST_F(Drawing, OtherCodesArePaintedAndShownByName) {
-  window->tilePalette().SetCurrent(TileCode{200});
+TEST_F(Drawing, OtherCodesAreAskedForPaintedAndShownByName) {
+  // Ctrl+K asks for the code; Cancel keeps the tile chosen before.
+  Type(QStringLiteral("$"));
+  {
+    ModalDriver driver([](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->intMinimum(), 17);
+      EXPECT_EQ(dialog->intMaximum(), 255);
+      dialog->reject();
+    });
+    Key(Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_EQ(window->tilePalette().current(), Block);
+  {
+    ModalDriver driver([](QWidget* modal) {
+      auto* dialog = qobject_cast<QInputDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->setIntValue(200);
+      dialog->accept();
+    });
+    window->tilePalette().button(TileCode{17})->click();
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_EQ(window->tilePalette().current(), TileCode{200});
   Click({7, 7});
   EXPECT_EQ(board()(7, 7), TileCode{200});
   QMouseEvent move(QEvent::MouseMove, At({7, 7}), view().mapToGlobal(At({7, 7})), Qt::NoButton,
