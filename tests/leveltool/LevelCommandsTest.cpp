@@ -1,7 +1,9 @@
 // Tests of velmora-level's commands for designers and players, run as the user runs them:
 // texts as inputs, check, play --trace, hints, GIFs, new, verify, help and strict options.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -273,6 +275,40 @@ TEST_F(LevelCommands, WholeNumbersAreDigitsOnly) {
         << outcome.Err();
   }
   EXPECT_EQ(RunTool({"solve", Path("ferry.lvl"), "--max-states", "0500"}).exitCode, 0);
+}
+
+// A kill at any moment must leave no temporary file: so no name in the output's folder but the
+// output itself may ever be written to (inotify shows writes to an unnamed temporary file under
+// a made-up "#inode" name that never appears in the folder).
+TEST_F(LevelCommands, NoNamedTemporaryFileIsEverWrittenBesideTheOutput) {
+  ASSERT_TRUE(QDir().mkdir(Path("out")));
+  WriteBytes(Path("out/old.lvl"), "old");
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(Path("out")).constData(),
+                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE),
+            0);
+  for (const QStringList& run : {QStringList{"pack", Path("ferry.txt"), Path("out/old.lvl")},
+                                 QStringList{"pack", Path("ferry.txt"), Path("out/new.lvl")},
+                                 QStringList{"render", Path("ferry.txt"), Path("out/new.png")}}) {
+    ASSERT_EQ(RunTool(run).exitCode, 0) << run.join(' ').toStdString();
+  }
+  alignas(inotify_event) char buffer[8192];
+  QStringList created, written;
+  for (ssize_t got = 0; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      const QString name = event->len > 0 ? QString::fromLocal8Bit(event->name) : QString();
+      if (event->mask & IN_CREATE) created << name;
+      if (event->mask & (IN_MODIFY | IN_CLOSE_WRITE)) written << name;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  for (const QString& name : written) {
+    EXPECT_FALSE(created.contains(name)) << "written under the name " << name.toStdString();
+  }
+  EXPECT_EQ(Listing(Path("out")), (QStringList{"new.lvl", "new.png", "old.lvl"}));
 }
 
 // Writing stops past 100 bytes, as on a full disk.
