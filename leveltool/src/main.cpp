@@ -40,7 +40,7 @@ void PrintUsage(std::FILE* out) {
   }
   std::fputs(
       "\nRun 'velmora-level COMMAND --help' for the arguments of a command, 'velmora-level\n"
-      "--version' for the version.",
+      "--version' for the version.\n",
       out);
   std::fputs(velmora::tool::HelpFooter().toUtf8().constData(), out);
 }
