@@ -1,5 +1,9 @@
 // velmora-level hint: the next key of a shortest solution from the position after some moves.
 #include <QCommandLineParser>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Arguments.h"
 #include "Command.h"
@@ -16,8 +20,86 @@ namespace {
 
 constexpr int exitNoWin = 1;
 constexpr int exitLimit = 3;
+// How far hint looks on its own before the figure stands where a search can start.
+constexpr std::size_t maxLocalStates = 20000;
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+enum class Found { Win, NoWin, Limit };
+
+struct Continuation {
+  Found found = Found::NoWin;
+  std::vector<KeyCode> keys;  // a shortest way to win, when found is Win
+};
+
+// Whether the search can start from this state: the game, starting a level of this board,
+// would put the figure where it stands.
+bool SearchCanStart(const HeadlessRules& game) {
+  HeadlessRules started;
+  StartLevel(started, game.board);
+  return started.playerX == game.playerX && started.playerY == game.playerY;
+}
+
+std::string StateKey(const HeadlessRules& game) {
+  std::string key(reinterpret_cast<const char*>(game.board.cells.data()), game.board.cells.size());
+  key += static_cast<char>(game.playerX);
+  key += static_cast<char>(game.playerY);
+  return key;
+}
+
+// A shortest way to win from `from`. The search starts from boards as the game starts a level;
+// where the figure stands where no level can start it (on crumbling floor, which the game's
+// start-up does not find), the key presses are tried one by one on the rules until it stands
+// where the search can start, and the shortest of the ways through those states wins.
+Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions& options) {
+  Continuation best;
+  bool limited = false;
+  const auto offer = [&best](std::vector<KeyCode> keys) {
+    if (best.found != Found::Win || keys.size() < best.keys.size()) {
+      best.found = Found::Win;
+      best.keys = std::move(keys);
+    }
+  };
+  const auto solveFrom = [&](const HeadlessRules& state, const std::vector<KeyCode>& before) {
+    const SolveResult result = Solve(state.board, options);
+    if (result.outcome == SolveOutcome::Solved) {
+      std::vector<KeyCode> keys = before;
+      keys.insert(keys.end(), result.moves.begin(), result.moves.end());
+      offer(std::move(keys));
+    } else if (result.outcome != SolveOutcome::NoSolution) {
+      limited = true;
+    }
+  };
+  if (SearchCanStart(from)) {
+    solveFrom(from, {});
+  } else {
+    std::vector<std::pair<HeadlessRules, std::vector<KeyCode>>> layer{{from, {}}};
+    std::set<std::string> seen{StateKey(from)};
+    for (std::size_t depth = 0; !layer.empty(); ++depth) {
+      // Every way on needs at least one more key press than the states of this layer have.
+      if (best.found == Found::Win && depth + 1 >= best.keys.size()) break;
+      std::vector<std::pair<HeadlessRules, std::vector<KeyCode>>> next;
+      for (const auto& [state, keys] : layer) {
+        for (const KeyCode key : {KeyUp, KeyRight, KeyDown, KeyLeft}) {
+          HeadlessRules after = state;
+          const long wins = after.wins;
+          PlayMoves(after, {key});
+          std::vector<KeyCode> path = keys;
+          path.push_back(key);
+          if (after.wins > wins) {
+            offer(std::move(path));
+          } else if (SearchCanStart(after)) {
+            solveFrom(after, path);
+          } else if (seen.insert(StateKey(after)).second) {
+            if (seen.size() > maxLocalStates) return {Found::Limit, {}};
+            next.emplace_back(std::move(after), std::move(path));
+          }
+        }
+      }
+      layer = std::move(next);
+    }
+  }
+  if (best.found == Found::Win) return best;
+  return {limited ? Found::Limit : Found::NoWin, {}};
+}
 
 }  // namespace
 
@@ -55,30 +137,18 @@ int RunHint(const QStringList& arguments) {
   StartLevel(game, ReadLevelInput(positional[0], parser.isSet(text)).level.board);
   PlayMoves(game, keys);
 
-  // The search starts from a board as the game starts a level, so the position after the
-  // moves must be the one that the game would find on that board.
-  HeadlessRules restarted;
-  StartLevel(restarted, game.board);
-  if (restarted.playerX != game.playerX || restarted.playerY != game.playerY) {
-    throw ToolError("hint: the figure stands at " + At(game.playerX, game.playerY) +
-                    " on a cell where a level cannot start it (" +
-                    (game.board(game.playerX, game.playerY) == PlayerOnCrumbling
-                         ? std::string("on crumbling floor")
-                         : std::string("not the Player that the game would find")) +
-                    "); the search cannot start from there, so no hint can be given");
-  }
-  const SolveResult result = Solve(game.board, options);
+  const Continuation way = ShortestContinuation(game, options);
   std::string report;
   int status = 0;
-  if (result.outcome == SolveOutcome::Solved) {
-    const std::string moves = MoveString(game.board, result.moves);
+  if (way.found == Found::Win) {
+    HeadlessRules replay = game;
+    const std::string moves = MoveString(TracePlay(replay, way.keys));
     report = "next: " + moves.substr(0, 1) + "\nremaining: " + std::to_string(moves.size()) + "\n";
-  } else if (result.outcome == SolveOutcome::NoSolution) {
+  } else if (way.found == Found::NoWin) {
     report = "no win from here: press R to restart\n";
     status = exitNoWin;
   } else {
-    report = "no hint: the search reached its limit of " + std::to_string(result.maxStates) +
-             " states before it found a way to win\n";
+    report = "no hint: the search reached its limit before it found a way to win\n";
     status = exitLimit;
   }
   WriteStandardOutput(report);

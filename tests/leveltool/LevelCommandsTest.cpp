@@ -184,12 +184,33 @@ TEST_F(LevelCommands, HintGivesTheNextKeyOrSaysThereIsNoWin) {
       {Path("ferry.txt"), {}, 0, "next: R\nremaining: 4\n"},
       {Path("ferry.txt"), {"R"}, 0, "next: r\nremaining: 3\n"},
       {Path("crumble.txt"), {}, 0, "next: r\nremaining: 3\n"},
+      {Path("crumble.txt"), {"R"}, 0, "next: r\nremaining: 2\n"},
       {Path("crumble.txt"), {"RL"}, 1, "no win from here: press R to restart\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = RunTool(QStringList{"hint", c.level} + c.moves);
     EXPECT_EQ(outcome.exitCode, c.status) << outcome.Err();
     EXPECT_EQ(outcome.out, c.out) << c.moves.join(' ').toStdString();
+  }
+}
+
+// Along a shortest solution, each hint has one press fewer to go, also where the figure stands
+// on crumbling floor, where the game's start-up could not put it.
+TEST_F(LevelCommands, HintsFollowAShortestSolutionAlsoOnCrumblingFloor) {
+  WriteBytes(Path("crumble.txt"), crumbleText);
+  for (const QString& level :
+       {Path("crumble.txt"), QStringLiteral(VELMORA_LEVELS_DIR "/05-crumbling-path.txt"),
+        QStringLiteral(VELMORA_LEVELS_DIR "/10-no-way-back.txt")}) {
+    const Outcome solved = RunTool({"solve", level});
+    ASSERT_EQ(solved.exitCode, 0) << solved.Err();
+    const QString solution = QString::fromUtf8(solved.out.split('\n')[0].mid(10));
+    for (qsizetype i = 0; i < solution.size(); ++i) {
+      const Outcome hint = RunTool({"hint", level, solution.left(i)});
+      EXPECT_EQ(hint.exitCode, 0) << hint.Err();
+      EXPECT_TRUE(hint.out.endsWith("remaining: " + QByteArray::number(solution.size() - i) + "\n"))
+          << level.toStdString() << " after " << solution.left(i).toStdString() << ": "
+          << hint.out.toStdString();
+    }
   }
 }
 
