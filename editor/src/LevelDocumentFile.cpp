@@ -2,6 +2,7 @@
 #include "LevelDocumentFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <string_view>
 
@@ -63,6 +64,8 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& content) {
 }
 
 QByteArray CurrentFileBytes(const QString& fileName) {
+  // Only a regular file: reading a FIFO that has taken the file's place would block.
+  if (!QFileInfo(fileName).isFile()) return {};
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return {};
   QByteArray content = file.read(maxFileBytes + 1);

@@ -41,7 +41,8 @@ QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, L
 // so any failure leaves the old file whole. Throws LevelDocumentError.
 void WriteDocumentFile(const QString& fileName, const QByteArray& content);
 
-// The file's bytes as they are on disk now, or a null array if it cannot be read.
+// The file's bytes as they are on disk now (at most 1 MiB and one byte), or a null array if it
+// is not a regular file or cannot be read.
 QByteArray CurrentFileBytes(const QString& fileName);
 
 }  // namespace velmora::editor

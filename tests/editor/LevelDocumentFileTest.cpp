@@ -138,5 +138,17 @@ TEST(LevelDocumentFile, AFailedWriteLeavesTheOldFileWhole) {
             QStringList{QStringLiteral("kept.lvl")});
 }
 
+TEST(LevelDocumentFile, TheBytesOnDiskAreReadOnlyFromARegularFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("level.lvl"));
+  WriteBytes(file, QByteArray());
+  EXPECT_FALSE(CurrentFileBytes(file).isNull()) << "an empty file is there";
+  EXPECT_TRUE(CurrentFileBytes(dir.filePath(QStringLiteral("gone.lvl"))).isNull());
+  // A FIFO in the file's place is not read, which would wait for a writer for ever.
+  const QString fifo = dir.filePath(QStringLiteral("fifo.lvl"));
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  EXPECT_TRUE(CurrentFileBytes(fifo).isNull());
+}
+
 }  // namespace
 }  // namespace velmora::editor
