@@ -88,7 +88,7 @@ class TerminationSignalsBlocked {
 };
 
 std::string TemporaryName(const std::string& base) {
-  static std::mt19937_64 random{std::random_device{}()};
+  thread_local std::mt19937_64 random{std::random_device{}()};
   char suffix[24];
   std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
                 static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
