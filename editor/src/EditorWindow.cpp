@@ -412,7 +412,15 @@ void EditorWindow::AddRecentFile(const QString& fileName) {
   files.prepend(path);
   while (files.size() > maxRecentFiles) files.removeLast();
   QSettings().setValue(recentFilesKey, files);
-  UpdateRecentMenu();
+  // Later, not now: this may run from an action of that very menu, which rebuilding deletes.
+  QMetaObject::invokeMethod(this, &EditorWindow::UpdateRecentMenu, Qt::QueuedConnection);
+}
+
+void EditorWindow::RemoveRecentFile(const QString& fileName) {
+  QStringList files = recentFiles();
+  files.removeAll(QFileInfo(fileName).absoluteFilePath());
+  QSettings().setValue(recentFilesKey, files);
+  QMetaObject::invokeMethod(this, &EditorWindow::UpdateRecentMenu, Qt::QueuedConnection);
 }
 
 void EditorWindow::UpdateRecentMenu() {
@@ -422,7 +430,9 @@ void EditorWindow::UpdateRecentMenu() {
     const QString file = files[i];
     recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()),
                            this, [this, file] {
-                             if (KeepOrDiscardChanges()) OpenFile(file);
+                             if (!KeepOrDiscardChanges()) return;
+                             // A file that cannot be opened any more leaves the list.
+                             if (!OpenFile(file)) RemoveRecentFile(file);
                            });
   }
   if (files.isEmpty()) recentMenu_->addAction(tr("(none)"))->setEnabled(false);

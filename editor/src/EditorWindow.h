@@ -72,6 +72,7 @@ class EditorWindow : public QMainWindow {
   QString hoverText() const { return hoverLabel_->text(); }
   QString modeText() const { return modeLabel_->text(); }
   QStringList recentFiles() const;
+  QMenu& recentMenu() { return *recentMenu_; }
   QListWidget& checksList() { return *checks_; }
 
  protected:
@@ -113,6 +114,7 @@ class EditorWindow : public QMainWindow {
   void UpdateZoomStatus();
   void UpdateChecks();
   void AddRecentFile(const QString& fileName);
+  void RemoveRecentFile(const QString& fileName);
   void UpdateRecentMenu();
   const Board& ShownBoard() const;
 

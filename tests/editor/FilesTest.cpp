@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -86,6 +87,36 @@ TEST_F(Files, TheTitleNamesTheFileAndMarksUnsavedChanges) {
   PaintWallAt({4, 4});
   document().undoStack().undo();
   EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(Files, TheRecentFilesMenuOpensALevelAndDropsOneThatIsGone) {
+  ASSERT_TRUE(window->SaveTo(Path("first.lvl")));
+  PaintWallAt({3, 3});
+  ASSERT_TRUE(window->SaveTo(Path("second.lvl")));
+  QCoreApplication::processEvents();  // the menu is rebuilt after the save
+  const auto entry = [this](const char* name) -> QAction* {
+    for (QAction* action : window->recentMenu().actions()) {
+      if (action->text().endsWith(QString::fromLatin1(name))) return action;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(entry("first.lvl"), nullptr);
+  ASSERT_NE(entry("second.lvl"), nullptr);
+  entry("first.lvl")->trigger();
+  EXPECT_EQ(document().fileName(), QFileInfo(Path("first.lvl")).absoluteFilePath());
+  EXPECT_EQ(document().board()(3, 3), NewLevelBoard()(3, 3));
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(QFile::remove(Path("second.lvl")));
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Ok); });
+    entry("second.lvl")->trigger();
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(entry("second.lvl"), nullptr);
+  EXPECT_FALSE(window->recentFiles().contains(QFileInfo(Path("second.lvl")).absoluteFilePath()));
+  EXPECT_EQ(window->recentFiles().front(), QFileInfo(Path("first.lvl")).absoluteFilePath());
 }
 
 TEST_F(Files, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
