@@ -134,6 +134,12 @@ TEST_F(LevelCommands, PlayTraceNamesRidesSealsAndCrumbling) {
       << lines[2].toStdString();
   EXPECT_EQ(lines[3], "; 4 d: uncovered a hidden wall at (4, 1); player at (4, 0)");
 
+  WriteBytes(Path("ghost.txt"),
+             "#@G.E###########\n" + QByteArray("################\n").repeated(15));
+  const Outcome ghost = RunTool({"play", Path("ghost.txt"), "R", "--trace"});
+  EXPECT_TRUE(ghost.out.startsWith("; 1 r: passed through a ghost block; player at (2, 0)\n"))
+      << ghost.out.toStdString();
+
   WriteBytes(Path("crumble.txt"), crumbleText);
   const Outcome crumbled = RunTool({"play", Path("crumble.txt"), "RL", "--trace"});
   const QList<QByteArray> steps = crumbled.out.split('\n');
