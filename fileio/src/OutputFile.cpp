@@ -29,6 +29,26 @@ bool IsStandardOutputName(const std::string& fileName) {
          fileName == "/proc/self/fd/1";
 }
 
+// The descriptor that /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1. Such a name is a
+// link to whatever the descriptor is open on; replacing that file would leave the descriptor on
+// an unlinked one, so the content goes into the descriptor itself.
+int NamedDescriptor(const std::string& fileName) {
+  if (fileName == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (fileName.compare(0, prefix.size(), prefix) != 0 || fileName.size() == prefix.size()) {
+      continue;
+    }
+    int fd = 0;
+    for (std::size_t i = prefix.size(); i < fileName.size(); ++i) {
+      const char c = fileName[i];
+      if (c < '0' || c > '9' || fd > 100000) return -1;
+      fd = fd * 10 + (c - '0');
+    }
+    return fd;
+  }
+  return -1;
+}
+
 // Writes all of `content`; returns 0 or the errno of the write that failed.
 int WriteAll(int fd, std::string_view content) {
   while (!content.empty()) {
@@ -265,6 +285,7 @@ OutputKind ClassifyOutput(const std::string& fileName) {
                           "\\0...' holds a NUL byte at position " + std::to_string(nul + 1));
   }
   if (IsStandardOutputName(fileName)) return OutputKind::StandardOutput;
+  if (NamedDescriptor(fileName) >= 0) return OutputKind::Stream;
   struct stat link {};
   if (::lstat(fileName.c_str(), &link) != 0) {
     if (errno == ENOENT) return OutputKind::NewFile;
@@ -285,6 +306,10 @@ void WriteOutputFile(const std::string& fileName, std::string_view content) {
   switch (ClassifyOutput(fileName)) {
     case OutputKind::StandardOutput: return WriteStandardOutput(content);
     case OutputKind::Stream: {
+      if (const int fd = NamedDescriptor(fileName); fd >= 0) {
+        if (fd == STDERR_FILENO) std::fflush(stderr);
+        return WriteStream(fileName, fd, content);
+      }
       Descriptor stream(::open(fileName.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
       if (stream.get() < 0) Fail(fileName, Reason(errno));
       struct stat info {};

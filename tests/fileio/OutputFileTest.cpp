@@ -166,6 +166,22 @@ TEST_F(OutputFile, CharacterDeviceIsWrittenIntoAndNeverReplaced) {
   EXPECT_EQ(ClassifyOutput("-"), OutputKind::StandardOutput);
 }
 
+// /dev/fd/N names whatever the descriptor is open on, here a regular file opened for appending:
+// the content goes into the descriptor, and the file is neither replaced nor cut.
+TEST_F(OutputFile, DescriptorNamesAreWrittenIntoTheirDescriptor) {
+  WriteFile(Path("log"), "before\n");
+  const int fd = ::open(Path("log").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(fd, 0);
+  const ino_t inode = Stat(Path("log")).st_ino;
+  EXPECT_EQ(ClassifyOutput("/dev/fd/" + std::to_string(fd)), OutputKind::Stream);
+  WriteOutputFile("/dev/fd/" + std::to_string(fd), "after\n");
+  WriteOutputFile("/proc/self/fd/" + std::to_string(fd), "again\n");
+  ::close(fd);
+  EXPECT_EQ(ReadAll(Path("log")), "before\nafter\nagain\n");
+  EXPECT_EQ(Stat(Path("log")).st_ino, inode);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"log"});
+}
+
 TEST_F(OutputFile, NamesAreUsedAsTheBytesGiven) {
   const std::string name = "out\xff\xfe.lvl";
   WriteOutputFile(Path(name), "bytes");

@@ -17,7 +17,8 @@ class OutputFileError : public std::runtime_error {
 // What an output name stands for, as WriteOutputFile treats it.
 enum class OutputKind {
   StandardOutput,  // "-", /dev/stdout and /dev/fd/1: written to file descriptor 1
-  Stream,          // an existing FIFO or character device (or a link to one): written into
+  Stream,          // an existing FIFO or character device (or a link to one), and /dev/stderr,
+                   // /dev/fd/N: written into
   NewFile,         // nothing of that name exists yet
   ReplacedFile,    // an existing regular file (or a link to one) that is replaced whole
 };
@@ -30,6 +31,7 @@ OutputKind ClassifyOutput(const std::string& fileName);
 // Writes `content` to the output named `fileName`:
 // - "-" (and /dev/stdout, /dev/fd/1) is standard output;
 // - an existing FIFO or character device is opened and written into as a stream, never replaced;
+//   /dev/stderr and /dev/fd/N are written into that open descriptor, whatever it is open on;
 // - a regular file is replaced only by a complete file: the content goes to an unnamed temporary
 //   file in the same folder (O_TMPFILE) that is linked into place once complete, so that a
 //   failure or a kill leaves the old file as it was and no temporary behind. A replaced file
