@@ -49,6 +49,12 @@ Board ReadLevelFromStandardInput() {
   return board;
 }
 
+// "-" and the names of descriptor 0: read from it as it is, which may well be a pipe.
+bool IsStandardInput(const std::string& fileName) {
+  return fileName == "-" || fileName == "/dev/stdin" || fileName == "/dev/fd/0" ||
+         fileName == "/proc/self/fd/0";
+}
+
 }  // namespace
 
 std::string SourceName(const std::string& fileName) {
@@ -66,7 +72,7 @@ bool IsLevelTextName(const std::string& fileName) {
 
 std::string ReadLevelTextFile(const std::string& fileName) {
   std::string content;
-  if (fileName == "-") {
+  if (IsStandardInput(fileName)) {
     if (const int error = ReadUpTo(STDIN_FILENO, content)) {
       Fail("standard input cannot be read: " + std::string(std::strerror(error)));
     }
@@ -115,7 +121,8 @@ LevelSource ReadLevelSource(const std::string& fileName, LevelSourceKind kind) {
     source.isText = true;
     return source;
   }
-  source.level.board = fileName == "-" ? ReadLevelFromStandardInput() : ReadLevelFile(fileName);
+  source.level.board =
+      IsStandardInput(fileName) ? ReadLevelFromStandardInput() : ReadLevelFile(fileName);
   if (LooksLikeLevelText(source.level.board)) {
     const std::string shown = fileName == "-" ? "standard input" : "level file " + Quoted(fileName);
     source.warnings.push_back(

@@ -37,6 +37,10 @@ cd "$dir" || exit 1
 "$tool" play "$dir/ferry.lvl" R --output - >"$dir/played" || fail "play --output - failed"
 [ ! -e "$dir/-" ] || fail "a file named '-' was written"
 
+# /dev/stdin from a pipe is standard input, as '-' is.
+cat "$text" | "$tool" pack /dev/stdin "$dir/piped.lvl" || fail "pack /dev/stdin from a pipe failed"
+cmp -s "$dir/piped.lvl" "$dir/ferry.lvl" || fail "pack /dev/stdin did not read the piped text"
+
 # /dev/stdout into a pipe: the picture goes through the pipe.
 bytes=$("$tool" render "$dir/ferry.lvl" /dev/stdout | wc -c)
 [ "$bytes" -gt 100 ] || fail "render LEVEL /dev/stdout | wc -c gave $bytes bytes"

@@ -26,8 +26,9 @@ struct LevelSource {
 bool IsLevelTextName(const std::string& fileName);
 
 // Reads the level that `fileName` names. The name is used as the bytes given, exactly as the
-// game uses it; "-" is standard input. Throws LevelFileError (a file that cannot be used, named
-// with the problem) or LevelTextError (a text that is not a level, with line and column).
+// game uses it; "-" (and /dev/stdin) is standard input, which may be a pipe. Throws LevelFileError
+// (a file that cannot be used, named with the problem) or LevelTextError (a text that is not a
+// level, with line and column).
 LevelSource ReadLevelSource(const std::string& fileName,
                             LevelSourceKind kind = LevelSourceKind::ByName);
 
