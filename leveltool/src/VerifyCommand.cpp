@@ -85,6 +85,7 @@ Row Verify(const std::string& name, bool asText, const SolveOptions& options, bo
     } else {
       row.length = "-";
       row.verdict = result.outcome == SolveOutcome::NoSolution ? "NO SOLUTION" : "LIMIT REACHED";
+      if (!result.reason.empty()) row.verdict += ": " + result.reason;
       failed = true;
     }
   } catch (const std::exception& error) {
@@ -138,7 +139,8 @@ int RunVerify(const QStringList& arguments) {
       "folder DIR, in name order. For each it prints a row of a table: the level, its title,\n"
       "the checks of 'velmora-level check' (warnings and notes), the shortest solution's length,\n"
       "the states the search explored, the time taken, and the verdict: solved, NO SOLUTION,\n"
-      "LIMIT REACHED or ERROR with what went wrong; the last line sums them up.\n"
+      "LIMIT REACHED (with the reason) or ERROR with what went wrong; the last line sums them\n"
+      "up.\n"
       "Exit status: 0 when every level is solved, 1 when any has no solution, reached the limit\n"
       "or could not be read, 2 on bad arguments."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Levels or folders."),

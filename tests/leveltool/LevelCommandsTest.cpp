@@ -268,7 +268,8 @@ TEST_F(LevelCommands, VerifyPrintsATableAndFailsOnAnyLevelWithoutASolution) {
   WriteBytes(Path("walled.txt"), walledText);
   const Outcome bad = RunTool({"verify", Path("good"), Path("walled.txt"), Path("missing.lvl")});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_TRUE(bad.out.contains("NO SOLUTION")) << bad.out.toStdString();
+  EXPECT_TRUE(bad.out.contains("NO SOLUTION: the exit at (5, 0) can never be reached"))
+      << bad.out.toStdString();
   EXPECT_TRUE(
       bad.out.contains("ERROR: level file '" + Path("missing.lvl").toUtf8() + "' does not exist"))
       << bad.out.toStdString();
