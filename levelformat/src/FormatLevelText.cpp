@@ -30,8 +30,11 @@ void AppendComment(std::string& out, std::string_view prefix, std::string_view t
 std::string FormatLevelText(const Board& board, const LevelTextNotes& notes) {
   std::string out;
   if (!notes.title.empty()) AppendComment(out, "; title: ", notes.title);
-  for (const std::string& comment : notes.comments)
-    AppendComment(out, comment.empty() ? ";" : "; ", comment);
+  for (const std::string& comment : notes.comments) {
+    // Without the space after ';' a comment that begins like a title or hint stays a comment.
+    const bool looksLikeKey = comment.rfind("title:", 0) == 0 || comment.rfind("hint:", 0) == 0;
+    AppendComment(out, comment.empty() || looksLikeKey ? ";" : "; ", comment);
+  }
   if (!notes.hint.empty()) AppendComment(out, "; hint: ", notes.hint);
 
   // Each extra code that the board holds takes the next free character, in ascending order of

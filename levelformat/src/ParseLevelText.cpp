@@ -126,10 +126,12 @@ class Parser {
     std::string text;
     const std::size_t start = line.chars.size() > 1 && line.chars[1] == U' ' ? 2 : 1;
     for (std::size_t i = start; i < line.chars.size(); ++i) utf8::Append(text, line.chars[i]);
+    // The keys count only right after "; ", so that a comment that merely begins with one
+    // can be written as ";title: ..." and stays a comment.
     for (const auto& [key, note] :
          {std::pair<std::string_view, std::string*>{"title:", &notes_.title},
           std::pair<std::string_view, std::string*>{"hint:", &notes_.hint}}) {
-      if (text.compare(0, key.size(), key) != 0) continue;
+      if (start != 2 || text.compare(0, key.size(), key) != 0) continue;
       std::size_t value = key.size();
       while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
       if (!note->empty()) *note += '\n';

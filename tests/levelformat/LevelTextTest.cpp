@@ -101,13 +101,14 @@ TEST(LevelTextFormat, NotesThatCouldBreakTheTextStayComments) {
 
 TEST(LevelTextNotes, TitleHintAndCommentsAreReadWhereverTheyStand) {
   const std::string text = "; title: The Ferry\n; first comment\n;\n" + floorRows +
-                           "; hint: Push the block first.\n;hint:\tThen ride.\n;  title: not one\n";
+                           "; hint: Push the block first.\n; hint:\tThen ride.\n;  title: not one\n"
+                           ";hint: nor this\n";
   const LevelText level = ParseLevelTextWithNotes(text);
   EXPECT_EQ(level.board, Board{});
   EXPECT_EQ(level.notes.title, "The Ferry");
   EXPECT_EQ(level.notes.hint, "Push the block first.\nThen ride.");
   EXPECT_EQ(level.notes.comments,
-            (std::vector<std::string>{"first comment", "", " title: not one"}));
+            (std::vector<std::string>{"first comment", "", " title: not one", "hint: nor this"}));
 }
 
 TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
@@ -116,6 +117,7 @@ TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
       {"Title only", {}, ""},
       {"", {}, "Hint only"},
       {"Two\nline title", {"a", "", "  indented", "= x 20", "####"}, "A hint\nof two lines"},
+      {"", {"title: only a comment", "hint: so is this", " hint: and this"}, ""},
       {"\u00C9l\u00E9ments", {"UTF-8 \u2192 fine"}, "\u00BFQu\u00E9?"},
   };
   for (const LevelTextNotes& notes : cases) {
