@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "Engines.h"
@@ -25,8 +26,8 @@ namespace velmora::detail {
 namespace {
 
 constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
-// The least a stored state takes: its key in a slot of a shard that is 80 % full.
-constexpr double fullestLoad = 0.8;
+// The least a stored state takes: its key in a slot of a shard that is 85 % full.
+constexpr double fullestLoad = 0.85;
 constexpr std::size_t chunk = 128;  // states a thread takes from a bucket at a time
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
@@ -200,6 +201,8 @@ class Guided {
   void Expand(Worker& worker, const std::uint64_t* key, int presses);
   void ExpandBucket(const std::vector<std::uint64_t>& keys, int presses);
   bool Merge(int presses);
+  // Finds the state, stored with `target` presses, that one press takes to `current`.
+  bool StepBack(const std::vector<std::uint64_t>& current, int target, bool anyKey, Choice& best);
   std::vector<KeyCode> TraceBack(Choice win, int presses);
   void Report();
 
@@ -314,7 +317,7 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
           if (Halted()) return;
           const std::uint64_t* key = keys.data() + i * words_;
           // A state found again with fewer presses is expanded from that bucket instead.
-          if (set_.Presses(key, set_.Hash(key)) != presses) continue;
+          if (set_.lowered() && set_.Presses(key, set_.Hash(key)) != presses) continue;
           ++worker.explored;
           Expand(worker, key, presses);
         }
@@ -351,54 +354,65 @@ bool Guided::Merge(int presses) {
   return true;
 }
 
+bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, bool anyKey,
+                      Choice& best) {
+  const std::size_t currentCell = codec_->PositionCell(current.data());
+  const std::uint16_t currentBound = reach_.Distance(currentCell);
+  std::atomic<std::size_t> next{0};
+  for (Worker& worker : workers_) worker.step = Choice{};
+  const std::function<void(int)> job = [&](int index) {
+    Worker& worker = workers_[static_cast<std::size_t>(index)];
+    std::vector<std::uint64_t> key(words_);
+    for (;;) {
+      const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
+      if (shard >= StateSet::shardCount || options_.stop.stop_requested()) return;
+      set_.VisitShard(shard, [&](const std::uint64_t* stored, int storedPresses) {
+        if (storedPresses != target) return;
+        std::copy(stored, stored + words_, key.begin());
+        key[words_ - 1] &= StateSet::keyMask;
+        const std::size_t cell = codec_->PositionCell(key.data());
+        if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
+        bool decoded = false;
+        Position position;
+        for (int move = 0; move < 4; ++move) {
+          // Only a key that could take the player to this state's cell.
+          if (!anyKey && !reach_.Leads(cell, currentCell, move)) continue;
+          if (!decoded) codec_->Decode(key.data(), worker.board, position);
+          decoded = true;
+          SearchRules& rules = worker.rules;
+          rules.board = worker.board;
+          rules.playerX = position.x;
+          rules.playerY = position.y;
+          rules.won = false;
+          rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]),
+                              0);
+          if (rules.won) continue;
+          codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.child.data());
+          if (!std::equal(current.begin(), current.end(), worker.child.begin())) continue;
+          if (worker.step.Takes(cell, worker.board, move)) {
+            worker.step.Take(cell, worker.board, move, key.data(), words_);
+          }
+        }
+      });
+    }
+  };
+  pool_.Run(pool_.size(), job);
+  best = Choice{};
+  for (const Worker& worker : workers_) best.Merge(worker.step);
+  return best.any;
+}
+
 std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
   std::vector<KeyCode> moves{searchKeys[static_cast<std::size_t>(win.move)]};
   std::vector<std::uint64_t> current = win.key;
   for (int target = presses - 1; target >= 0; --target) {
-    const std::size_t currentCell = codec_->PositionCell(current.data());
-    const std::uint16_t currentBound = reach_.Distance(currentCell);
-    std::atomic<std::size_t> next{0};
-    for (Worker& worker : workers_) worker.step = Choice{};
-    const std::function<void(int)> job = [&](int index) {
-      Worker& worker = workers_[static_cast<std::size_t>(index)];
-      std::vector<std::uint64_t> key(words_);
-      for (;;) {
-        const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
-        if (shard >= StateSet::shardCount || options_.stop.stop_requested()) return;
-        set_.VisitShard(shard, [&](const std::uint64_t* stored, int storedPresses) {
-          if (storedPresses != target) return;
-          std::copy(stored, stored + words_, key.begin());
-          key[words_ - 1] &= StateSet::keyMask;
-          // Only a state whose player could get to this one's cell in one press can be the
-          // one before.
-          const std::size_t cell = codec_->PositionCell(key.data());
-          if (!reach_.Leads(cell, currentCell) || reach_.Distance(cell) > currentBound + 1) return;
-          Position position;
-          codec_->Decode(key.data(), worker.board, position);
-          for (int move = 0; move < 4; ++move) {
-            SearchRules& rules = worker.rules;
-            rules.board = worker.board;
-            rules.playerX = position.x;
-            rules.playerY = position.y;
-            rules.won = false;
-            rules.HandleKeyDown(
-                static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
-            if (rules.won) continue;
-            codec_->Encode(rules.board, Position{rules.playerX, rules.playerY},
-                           worker.child.data());
-            if (!std::equal(current.begin(), current.end(), worker.child.begin())) continue;
-            if (worker.step.Takes(cell, worker.board, move)) {
-              worker.step.Take(cell, worker.board, move, key.data(), words_);
-            }
-          }
-        });
-      }
-    };
-    pool_.Run(pool_.size(), job);
-    if (options_.stop.stop_requested()) return {};
     Choice best;
-    for (const Worker& worker : workers_) best.Merge(worker.step);
-    if (!best.any) return {};  // cannot happen: every stored state was reached from one
+    // Every stored state was reached from one stored with a press fewer; the relaxed board
+    // names the keys that can have done it, and all four are tried should it ever not.
+    const bool found =
+        StepBack(current, target, false, best) || StepBack(current, target, true, best);
+    if (options_.stop.stop_requested()) return {};
+    if (!found) throw std::logic_error("a stored state has no state before it");
     moves.push_back(searchKeys[static_cast<std::size_t>(best.move)]);
     current = best.key;
   }

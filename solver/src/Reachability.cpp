@@ -24,6 +24,7 @@ Reachability::Reachability(const Board& level, Position start) {
   // (crumbling floor), and the start position. Everything else never lets the player in: walls,
   // invisible walls, sockets, exits, arrows (which only carry), a second player figure, codes
   // 17 to 255, and sealing blocks and hidden walls, which a bump turns into walls.
+  staysMayChange_ = level.cells[startCell] == HiddenWall || level.cells[startCell] == SealingBlock;
   std::array<bool, cellCount> open{};
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const TileCode code = level.cells[cell];
@@ -48,7 +49,7 @@ Reachability::Reachability(const Board& level, Position start) {
         const TileCode code = level.cells[target];
         if (open[target]) {
           from[target].push_back(static_cast<std::uint8_t>(cell));
-          leads_[target].set(cell);
+          leads_[static_cast<std::size_t>(key)][target].set(cell);
         }
         if (code == Exit) wins = true;
         // The start position may still hold an arrow when a ride comes back to it, and the

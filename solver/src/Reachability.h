@@ -25,16 +25,23 @@ class Reachability {
   // so it is a consistent lower bound.
   std::uint16_t Distance(std::size_t cell) const { return distance_[cell]; }
 
-  // Whether one press can take the player from `from` to `to` on the relaxed board (or leave
-  // it where it is, from == to): what any press in play can do, and more.
-  bool Leads(std::size_t from, std::size_t to) const { return from == to || leads_[to].test(from); }
+  // Whether the press of `key` (0 up, 1 right, 2 down, 3 left) can take the player from
+  // `from` to `to` on the relaxed board, or change the state and leave the player where it
+  // is (from == to): what any press in play can do, and more. A press that changes the state
+  // moves the player, but for a bump of a hidden wall or sealing block, which only the start
+  // position can still hold once those are searched as walls.
+  bool Leads(std::size_t from, std::size_t to, int key) const {
+    return from == to ? staysMayChange_ : leads_[static_cast<std::size_t>(key)][to].test(from);
+  }
 
   // Cells that hold Exit (the start position too if it does).
   const std::vector<std::size_t>& exits() const { return exits_; }
 
  private:
   std::array<std::uint16_t, cellCount> distance_{};
-  std::array<std::bitset<cellCount>, cellCount> leads_{};  // [to]: the cells that lead there
+  // [key][to]: the cells from which that key leads there
+  std::array<std::array<std::bitset<cellCount>, cellCount>, 4> leads_{};
+  bool staysMayChange_ = false;
   std::vector<std::size_t> exits_;
 };
 

@@ -1,8 +1,9 @@
-// Linear probing within a shard; a shard grows by half when it is 80 % full, one shard at a
+// Linear probing within a shard; a shard grows by a quarter when it is 85 % full, one shard at a
 // time, so that growing never doubles the memory the whole set holds.
 #include "StateSet.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 namespace velmora::detail {
@@ -46,7 +47,7 @@ std::uint64_t* StateSet::Find(const Shard& shard, const std::uint64_t* key,
 
 bool StateSet::Grow(Shard& shard) {
   const std::size_t capacity =
-      shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 2;
+      shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
   const auto words = static_cast<std::size_t>(words_);
   const std::size_t bytes = capacity * words * sizeof(std::uint64_t);
   if (!memory_.Take(bytes)) return false;
@@ -72,7 +73,7 @@ bool StateSet::Grow(Shard& shard) {
 
 StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, int presses) {
   Shard& shard = shards_[hash >> (64 - shardBits)];
-  const std::lock_guard<std::mutex> hold(shard.lock);
+  const std::lock_guard<SpinLock> hold(shard.lock);
   const auto words = static_cast<std::size_t>(words_);
   const auto mark = static_cast<std::uint64_t>(presses + 1) << pressShift;
   if (shard.capacity != 0) {
@@ -81,6 +82,7 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, i
     if (known != 0) {
       if (known <= static_cast<std::uint64_t>(presses + 1)) return Offer::Known;
       stored[words - 1] = (stored[words - 1] & keyMask) | mark;
+      lowered_.store(true, std::memory_order_relaxed);
       return Offer::Lowered;
     }
   }
@@ -88,7 +90,7 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, i
     size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::StateLimit;
   }
-  if ((shard.count + 1) * 5 > shard.capacity * 4 && !Grow(shard)) {
+  if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard)) {
     size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::MemoryLimit;
   }
@@ -101,7 +103,7 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, i
 
 int StateSet::Presses(const std::uint64_t* key, std::uint64_t hash) const {
   const Shard& shard = shards_[hash >> (64 - shardBits)];
-  const std::lock_guard<std::mutex> hold(shard.lock);
+  const std::lock_guard<SpinLock> hold(shard.lock);
   if (shard.capacity == 0) return -1;
   const std::uint64_t* stored = Find(shard, key, hash);
   return static_cast<int>(stored[static_cast<std::size_t>(words_) - 1] >> pressShift) - 1;

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "MemoryLimit.h"
@@ -43,6 +42,8 @@ class StateSet {
   int Presses(const std::uint64_t* key, std::uint64_t hash) const;
 
   std::size_t size() const { return size_.load(std::memory_order_relaxed); }
+  // Whether any state was ever found again with fewer presses than first.
+  bool lowered() const { return lowered_.load(std::memory_order_relaxed); }
   std::size_t MemoryBytes() const;
 
   // Calls visit(key, presses) for every state of one shard; no insert may run meanwhile.
@@ -58,8 +59,23 @@ class StateSet {
   }
 
  private:
+  // A lock held for a few dozen instructions: spinning is cheaper than sleeping in the kernel.
+  class SpinLock {
+   public:
+    void lock() {
+      while (locked_.exchange(true, std::memory_order_acquire)) {
+        while (locked_.load(std::memory_order_relaxed)) {
+        }
+      }
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+   private:
+    std::atomic<bool> locked_{false};
+  };
+
   struct Shard {
-    mutable std::mutex lock;
+    mutable SpinLock lock;
     std::unique_ptr<std::uint64_t[]> slots;
     std::size_t capacity = 0;  // slots
     std::size_t count = 0;
@@ -73,6 +89,7 @@ class StateSet {
   std::size_t maxStates_;
   MemoryCount& memory_;
   std::atomic<std::size_t> size_{0};
+  std::atomic<bool> lowered_{false};
   std::vector<Shard> shards_;
 };
 
