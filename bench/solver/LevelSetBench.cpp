@@ -1,7 +1,8 @@
 // The solver on the hard levels of bench/solver/levels at default options: per level and in
 // total the outcome, length, states stored, seconds, peak memory and bytes per stored state,
-// and the speed-up of all threads over one on the level that stores the most states. Each
-// solve runs in a child process of its own, so that its peak memory is its own.
+// the speed-up of all threads over one on the level that stores the most states, and how soon
+// a search there ends when asked to stop. Each solve runs in a child process of its own, so
+// that its peak memory is its own.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,36 @@ long long StatusKiB(const char* field) {
     if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::strlen(field) + 1);
   }
   return 0;
+}
+
+// How long a search on `level` takes to end once asked to stop, a second after it started.
+double CancelDelayInChild(const Board& level) {
+  int channel[2];
+  if (pipe(channel) != 0) std::exit(2);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    std::stop_source stop;
+    SolveOptions options;
+    options.stop = stop.get_token();
+    std::chrono::steady_clock::time_point asked;
+    std::thread search([&] { Solve(level, options); });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    asked = std::chrono::steady_clock::now();
+    stop.request_stop();
+    search.join();
+    const double delay =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    if (write(channel[1], &delay, sizeof delay) != sizeof delay) _exit(2);
+    _exit(0);
+  }
+  close(channel[1]);
+  double delay = -1;
+  if (read(channel[0], &delay, sizeof delay) != sizeof delay) delay = -1;
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return delay;
 }
 
 Figures SolveInChild(const Board& level, int threads) {
@@ -147,5 +179,7 @@ int main(int argc, char** argv) {
   std::printf("\n%s, %llu states stored: 1 thread %.2f s, %d threads %.2f s, ratio %.2f\n",
               names[largest].c_str(), one.stored, one.seconds, many, manyRun.seconds,
               one.seconds / manyRun.seconds);
+  std::printf("cancelled a second into the search: ended %.1f ms after the stop request\n",
+              CancelDelayInChild(levels[largest]) * 1000.0);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "CellCodes.h"
+#include "velmora/TileChanges.h"
 
 namespace velmora::detail {
 
@@ -76,7 +76,7 @@ PackedCodec::PackedCodec(const Board& level, Position start)
     seed.set(code);
     // A key step from the start position writes Floor there whatever the cell held.
     if (atStart) seed.set(Floor);
-    CodeSet codes = Closure(seed);
+    CodeSet codes = ReachableCodes(seed);
     if (codes.count() == 1 && !atStart) {
       Set(staticMask_, cell);
       continue;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "velmora/TileChanges.h"
+
 namespace velmora::detail {
 
 namespace {

@@ -1,8 +1,6 @@
 // Which cells of a level can change and to what, and the bit layout that follows from it.
 #include "StateCodec.h"
 
-#include "CellCodes.h"
-
 #include <algorithm>
 #include <bit>
 #include <bitset>
