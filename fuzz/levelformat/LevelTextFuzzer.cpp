@@ -45,7 +45,9 @@ void BoardRoundTrips(std::string_view bytes) {
                                       {std::string(rest.substr(third, third))},
                                       std::string(rest.substr(2 * third))};
   const std::string written = velmora::FormatLevelText(board, notes);
-  Check(velmora::ParseLevelText(written, "written") == board, "write, parse gives the same board");
+  const velmora::LevelText back = velmora::ParseLevelTextWithNotes(written, "written");
+  Check(back.board == board, "write, parse gives the same board");
+  Check(velmora::FormatLevelText(back) == written, "notes read back write the same text");
 }
 
 }  // namespace

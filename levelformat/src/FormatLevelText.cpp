@@ -1,6 +1,8 @@
 // Writing a board as a level text.
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "Utf8.h"
 #include "velmora/LevelLegend.h"
@@ -10,18 +12,42 @@ namespace velmora {
 
 namespace {
 
-// Appends `text` as comment lines, one for each of its lines.
-void AppendComment(std::string& out, std::string_view prefix, std::string_view text) {
-  std::string_view rest = text;
+// Whether a comment line would read back as a title or hint after "; ".
+bool LooksLikeKey(std::string_view line) {
+  return line.substr(0, 6) == "title:" || line.substr(0, 5) == "hint:";
+}
+
+// The lines of `text` as a comment can hold them: a carriage return before a line feed
+// dropped, invalid UTF-8 and control characters replaced.
+std::vector<std::string> CommentLines(std::string_view text) {
+  std::vector<std::string> lines;
   while (true) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out += prefix;
-    out += utf8::Sanitized(line);
-    out += '\n';
-    if (end == std::string_view::npos) break;
-    rest.remove_prefix(end + 1);
+    lines.push_back(utf8::Sanitized(line));
+    if (end == std::string_view::npos) return lines;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// Appends a title or hint as "; KEY: " lines, one for each of its lines. Reading skips the
+// blanks after the key, so writing leaves them out, and a note that comes to nothing is left
+// out as reading would leave it.
+void AppendNote(std::string& out, std::string_view key, std::string_view text) {
+  std::vector<std::string> lines = CommentLines(text);
+  for (std::string& line : lines)
+    line.erase(0, std::min(line.find_first_not_of(" \t"), line.size()));
+  if (lines.size() == 1 && lines.front().empty()) return;
+  for (const std::string& line : lines) (((out += "; ") += key) += ": ") += line + '\n';
+}
+
+// Appends free comment lines that read back as the same text. Without the space after ';' an
+// empty line, or one that begins like a title or hint, stays a comment.
+void AppendComment(std::string& out, std::string_view text) {
+  for (const std::string& line : CommentLines(text)) {
+    out += line.empty() || LooksLikeKey(line) ? ";" : "; ";
+    out += line + '\n';
   }
 }
 
@@ -29,13 +55,9 @@ void AppendComment(std::string& out, std::string_view prefix, std::string_view t
 
 std::string FormatLevelText(const Board& board, const LevelTextNotes& notes) {
   std::string out;
-  if (!notes.title.empty()) AppendComment(out, "; title: ", notes.title);
-  for (const std::string& comment : notes.comments) {
-    // Without the space after ';' a comment that begins like a title or hint stays a comment.
-    const bool looksLikeKey = comment.rfind("title:", 0) == 0 || comment.rfind("hint:", 0) == 0;
-    AppendComment(out, comment.empty() || looksLikeKey ? ";" : "; ", comment);
-  }
-  if (!notes.hint.empty()) AppendComment(out, "; hint: ", notes.hint);
+  AppendNote(out, "title", notes.title);
+  for (const std::string& comment : notes.comments) AppendComment(out, comment);
+  AppendNote(out, "hint", notes.hint);
 
   // Each extra code that the board holds takes the next free character, in ascending order of
   // code, so that the same board always gives the same text.

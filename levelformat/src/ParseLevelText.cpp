@@ -128,14 +128,19 @@ class Parser {
     for (std::size_t i = start; i < line.chars.size(); ++i) utf8::Append(text, line.chars[i]);
     // The keys count only right after "; ", so that a comment that merely begins with one
     // can be written as ";title: ..." and stays a comment.
-    for (const auto& [key, note] :
-         {std::pair<std::string_view, std::string*>{"title:", &notes_.title},
-          std::pair<std::string_view, std::string*>{"hint:", &notes_.hint}}) {
-      if (start != 2 || text.compare(0, key.size(), key) != 0) continue;
-      std::size_t value = key.size();
+    struct Key {
+      std::string_view name;
+      std::string& note;
+      bool& seen;  // a line of it came before: the next one starts a new line
+    };
+    for (const Key& key :
+         {Key{"title:", notes_.title, titleSeen_}, Key{"hint:", notes_.hint, hintSeen_}}) {
+      if (start != 2 || text.compare(0, key.name.size(), key.name) != 0) continue;
+      std::size_t value = key.name.size();
       while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
-      if (!note->empty()) *note += '\n';
-      *note += text.substr(value);
+      if (key.seen) key.note += '\n';
+      key.note += text.substr(value);
+      key.seen = true;
       return;
     }
     notes_.comments.push_back(std::move(text));
@@ -263,6 +268,8 @@ class Parser {
   std::string_view source_;
   Board board_;
   LevelTextNotes notes_;
+  bool titleSeen_ = false;
+  bool hintSeen_ = false;
   int rows_ = 0;
   int lastLength_ = 0;
   std::map<char32_t, Declaration> declared_;

@@ -118,6 +118,7 @@ TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
       {"", {}, "Hint only"},
       {"Two\nline title", {"a", "", "  indented", "= x 20", "####"}, "A hint\nof two lines"},
       {"", {"title: only a comment", "hint: so is this", " hint: and this"}, ""},
+      {"\nstarts with an empty line", {"one line"}, "\n\n"},
       {"\u00C9l\u00E9ments", {"UTF-8 \u2192 fine"}, "\u00BFQu\u00E9?"},
   };
   for (const LevelTextNotes& notes : cases) {
