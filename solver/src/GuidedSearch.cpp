@@ -35,6 +35,7 @@ class Codec {
  public:
   virtual ~Codec() = default;
   virtual int words() const = 0;
+  virtual int bits() const = 0;  // of the key words that a key may use
   virtual void Encode(const Board& board, Position position, std::uint64_t* key) const = 0;
   virtual void Decode(const std::uint64_t* key, Board& board, Position& position) const = 0;
   virtual std::size_t PositionCell(const std::uint64_t* key) const = 0;
@@ -51,6 +52,7 @@ class Packed final : public Codec {
  public:
   Packed(const Board& level, Position start) : codec_(level, start) {}
   int words() const override { return codec_.words(); }
+  int bits() const override { return codec_.bits(); }
   void Encode(const Board& board, Position position, std::uint64_t* key) const override {
     codec_.Encode(board, position, key);
   }
@@ -69,11 +71,13 @@ class Packed final : public Codec {
   PackedCodec codec_;
 };
 
-// Whole boards; the last word holds the position and leaves its top bits free.
+// Whole boards; the last word holds the position.
 class Whole final : public Codec {
  public:
   Whole(const Board& level, Position start) : codec_(level, start, true) {}
   int words() const override { return codec_.words(); }
+  // The cells, and the position's cell index in the last word.
+  int bits() const override { return (codec_.words() - 1) * 64 + 8; }
   void Encode(const Board& board, Position position, std::uint64_t* key) const override {
     codec_.Encode(board, position, key);
   }
@@ -145,8 +149,8 @@ class Guided {
         words_(static_cast<std::size_t>(codec_->words())),
         reach_(level, start),
         memory_(memoryLimit),
-        maxStates_(MaxStates(options, memoryLimit, codec_->words())),
-        set_(codec_->words(), maxStates_, memory_),
+        maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits())),
+        set_(codec_->words(), codec_->bits(), maxStates_, memory_),
         pool_(ThreadCount(options)) {
     workers_.resize(static_cast<std::size_t>(pool_.size()));
     for (Worker& worker : workers_) {
@@ -159,12 +163,15 @@ class Guided {
     for (auto& [bucket, keys] : open_) memory_.Give(keys.capacity() * sizeof(std::uint64_t));
   }
 
-  static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words) {
-    const std::size_t fit = memoryLimit / BytesPerState(words);
+  static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,
+                               int bits) {
+    const std::size_t fit = memoryLimit / BytesPerState(words, bits);
     return options.maxStates != 0 ? std::min(options.maxStates, fit) : fit;
   }
-  static std::size_t BytesPerState(int words) {
-    return static_cast<std::size_t>(static_cast<double>(words * 8) / fullestLoad) + 1;
+  static std::size_t BytesPerState(int words, int bits) {
+    return static_cast<std::size_t>(static_cast<double>(StateSet::SlotBytes(words, bits)) /
+                                    fullestLoad) +
+           1;
   }
 
   // Returns Stop::CodecFailure when a state did not fit the codec.
@@ -178,7 +185,8 @@ class Guided {
     std::map<int, std::vector<std::uint64_t>> staged;  // f -> keys of the next presses
     Choice win;
     Choice step;
-    std::uint64_t explored = 0;
+    // Written by its own thread, read by the caller's for progress reports: atomically.
+    alignas(std::atomic_ref<std::uint64_t>::required_alignment) std::uint64_t explored = 0;
     std::uint64_t sinceCheck = 0;
   };
 
@@ -248,7 +256,9 @@ bool Guided::Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key) 
 void Guided::Report() {
   if (!options_.progress) return;
   std::uint64_t explored = 0;
-  for (const Worker& worker : workers_) explored += worker.explored;
+  for (Worker& worker : workers_) {
+    explored += std::atomic_ref<std::uint64_t>(worker.explored).load(std::memory_order_relaxed);
+  }
   if (explored <= reportedExplored_) return;
   reportedExplored_ = explored;
   lastReport_ = std::chrono::steady_clock::now();
@@ -286,7 +296,7 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses) {
     std::uint64_t* child = worker.child.data();
     codec_->Update(key, worker.board, rules.board, next, child);
     if (std::equal(child, child + words_, key)) continue;
-    if (presses + 1 > StateSet::largestPresses) {
+    if (presses + 1 > set_.largestPresses()) {
       Halt(Stop::StateLimit);
       return;
     }
@@ -318,7 +328,7 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
           const std::uint64_t* key = keys.data() + i * words_;
           // A state found again with fewer presses is expanded from that bucket instead.
           if (set_.lowered() && set_.Presses(key, set_.Hash(key)) != presses) continue;
-          ++worker.explored;
+          std::atomic_ref<std::uint64_t>(worker.explored).fetch_add(1, std::memory_order_relaxed);
           Expand(worker, key, presses);
         }
       }
@@ -369,7 +379,6 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
       set_.VisitShard(shard, [&](const std::uint64_t* stored, int storedPresses) {
         if (storedPresses != target) return;
         std::copy(stored, stored + words_, key.begin());
-        key[words_ - 1] &= StateSet::keyMask;
         const std::size_t cell = codec_->PositionCell(key.data());
         if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
         bool decoded = false;
@@ -524,13 +533,13 @@ SolveResult SolveGuided(const Board& original, Position start, const SolveOption
 }
 
 std::size_t GuidedBytesPerState(const Board& level, Position start) {
-  int words = 0;
+  std::unique_ptr<Codec> codec;
   try {
-    words = PackedCodec(WithWallsForBumps(level, start), start).words();
+    codec = MakeCodec(WithWallsForBumps(level, start), start, false);
   } catch (const CodecFailure&) {
-    words = StateCodec(level, start, true).words();
+    codec = MakeCodec(level, start, true);
   }
-  return Guided::BytesPerState(words);
+  return Guided::BytesPerState(codec->words(), codec->bits());
 }
 
 }  // namespace velmora::detail

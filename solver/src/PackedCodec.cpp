@@ -20,7 +20,7 @@ constexpr int positionBits = 8;
 constexpr int markBits = 2;
 constexpr std::uint64_t markPlayer = 1;
 constexpr std::uint64_t markCrumbling = 2;
-constexpr int largestBits = 128 - PackedCodec::reservedBits;
+constexpr int largestBits = 128;
 const Wide128 saturated = Wide128{1} << 120;
 
 // One bit per cell, set where the two boards hold the same code.
@@ -133,7 +133,7 @@ PackedCodec::PackedCodec(const Board& level, Position start)
   SetUpSubset(sinks_, std::min(blocksAtStart, static_cast<int>(sinks_.cells.size())), shift);
   SetUpSubset(blocks_, std::min(blocksAtStart, static_cast<int>(blocks_.cells.size())), shift);
   bits_ = shift;
-  words_ = bits_ <= 64 - reservedBits ? 1 : 2;
+  words_ = bits_ <= 64 ? 1 : 2;
 }
 
 void PackedCodec::SetUpSubset(Subset& subset, int most, int& shift) {
@@ -238,8 +238,11 @@ void PackedCodec::Encode(const Board& board, Position position, std::uint64_t* k
     sinkMembers[part] = sinkCells[part] & ~sameLevel[part];
     blockMembers[part] = blockCells[part] & block[part];
   }
-  value |= Rank(sinks_, sinkMembers) << sinks_.shift;
-  value |= Rank(blocks_, blockMembers) << blocks_.shift;
+  // A set with a single arrangement takes no bits (and may sit at bit 128).
+  const Wide128 sinkRank = Rank(sinks_, sinkMembers);
+  const Wide128 blockRank = Rank(blocks_, blockMembers);
+  if (sinks_.width != 0) value |= sinkRank << sinks_.shift;
+  if (blocks_.width != 0) value |= blockRank << blocks_.shift;
   key[0] = static_cast<std::uint64_t>(value);
   if (words_ == 2) key[1] = static_cast<std::uint64_t>(value >> 64);
 }
@@ -303,6 +306,7 @@ void PackedCodec::Decode(const std::uint64_t* key, Board& board, Position& posit
     board.cells[field.cell] = field.codes[index];
   }
   const auto part = [&value](const Subset& subset) {
+    if (subset.width == 0) return Wide128{0};
     return (value >> subset.shift) & ((Wide128{1} << subset.width) - 1);
   };
   Unrank(sinks_, part(sinks_), board, filled_);

@@ -15,9 +15,6 @@ __extension__ typedef unsigned __int128 Wide128;
 
 class PackedCodec {
  public:
-  // Bits at the top of the last word that a key always leaves zero, for the state set's use.
-  static constexpr int reservedBits = 12;
-
   // Throws CodecFailure when the states of the level need more than two words.
   PackedCodec(const Board& level, Position start);
 

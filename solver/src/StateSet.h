@@ -1,8 +1,10 @@
 // The states the guided search has found, each with the fewest presses known to reach it: a
-// hash set in many shards, each with its own lock, that threads insert into at once. The
-// presses live in the top bits of each key's last word, which the codecs leave zero.
+// hash set in many shards, each with its own lock, that threads insert into at once. A slot
+// holds a key and its presses + 1 (0 marks an empty slot): in the top bits of the key's last
+// word where the key leaves them free, else in a 16-bit array beside the keys.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +18,8 @@ namespace velmora::detail {
 class StateSet {
  public:
   static constexpr std::size_t shardCount = 1024;
-  static constexpr int pressBits = 12;
-  static constexpr int largestPresses = (1 << pressBits) - 2;
-  static constexpr int pressShift = 64 - pressBits;
-  // The bits of a key's last word that belong to the key.
-  static constexpr std::uint64_t keyMask = (std::uint64_t{1} << pressShift) - 1;
+  // Presses kept in a key's free top bits: up to 4094.
+  static constexpr int embeddedBits = 12;
 
   enum class Offer {
     Added,        // a new state
@@ -30,10 +29,19 @@ class StateSet {
     MemoryLimit,  // a new state, but the memory limit does not allow the set to grow
   };
 
-  StateSet(int words, std::size_t maxStates, MemoryCount& memory);
+  // Keys of `words` words of which the low `keyBits` bits are used.
+  StateSet(int words, int keyBits, std::size_t maxStates, MemoryCount& memory);
   ~StateSet();
   StateSet(const StateSet&) = delete;
   StateSet& operator=(const StateSet&) = delete;
+
+  // Bytes one slot takes.
+  static std::size_t SlotBytes(int words, int keyBits) {
+    return static_cast<std::size_t>(words) * sizeof(std::uint64_t) +
+           (Embedded(words, keyBits) ? 0 : sizeof(std::uint16_t));
+  }
+  // The most presses a state can be recorded with.
+  int largestPresses() const { return embedded_ ? (1 << embeddedBits) - 2 : 0xFFFE; }
 
   std::uint64_t Hash(const std::uint64_t* key) const;
   // Records that `key` is reached with `presses` presses (at most largestPresses).
@@ -46,15 +54,20 @@ class StateSet {
   bool lowered() const { return lowered_.load(std::memory_order_relaxed); }
   std::size_t MemoryBytes() const;
 
-  // Calls visit(key, presses) for every state of one shard; no insert may run meanwhile.
+  // Calls visit(key, presses) for every state of one shard, the key without its presses; no
+  // insert may run meanwhile.
   template <class Visit>
   void VisitShard(std::size_t shard, Visit&& visit) const {
     const Shard& s = shards_[shard];
     const auto words = static_cast<std::size_t>(words_);
+    std::vector<std::uint64_t> key(words);
     for (std::size_t slot = 0; slot < s.capacity; ++slot) {
-      const std::uint64_t* key = s.slots.get() + slot * words;
-      const auto stored = static_cast<int>(key[words - 1] >> pressShift);
-      if (stored != 0) visit(key, stored - 1);
+      const unsigned mark = Mark(s, slot);
+      if (mark == 0) continue;
+      const std::uint64_t* stored = s.keys.get() + slot * words;
+      std::copy(stored, stored + words, key.begin());
+      key[words - 1] &= keyMask_;
+      visit(key.data(), static_cast<int>(mark) - 1);
     }
   }
 
@@ -76,16 +89,35 @@ class StateSet {
 
   struct Shard {
     mutable SpinLock lock;
-    std::unique_ptr<std::uint64_t[]> slots;
-    std::size_t capacity = 0;  // slots
+    std::unique_ptr<std::uint64_t[]> keys;
+    std::unique_ptr<std::uint16_t[]> presses;  // unless embedded: presses + 1, 0 when empty
+    std::size_t capacity = 0;                  // slots
     std::size_t count = 0;
   };
 
+  static bool Embedded(int words, int keyBits) { return words * 64 - keyBits >= embeddedBits; }
+  unsigned Mark(const Shard& shard, std::size_t slot) const {
+    if (!embedded_) return shard.presses[slot];
+    return static_cast<unsigned>(shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1] >>
+                                 (64 - embeddedBits));
+  }
+  void SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
+    if (!embedded_) {
+      shard.presses[slot] = static_cast<std::uint16_t>(mark);
+      return;
+    }
+    std::uint64_t& last = shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1];
+    last = (last & keyMask_) | std::uint64_t{mark} << (64 - embeddedBits);
+  }
+
   // The slot holding `key`, or the empty slot where it belongs.
-  std::uint64_t* Find(const Shard& shard, const std::uint64_t* key, std::uint64_t hash) const;
+  std::size_t Find(const Shard& shard, const std::uint64_t* key, std::uint64_t hash) const;
   bool Grow(Shard& shard);
 
   int words_;
+  bool embedded_;
+  std::uint64_t keyMask_;  // the bits of a stored key's last word that belong to the key
+  std::size_t slotBytes_;
   std::size_t maxStates_;
   MemoryCount& memory_;
   std::atomic<std::size_t> size_{0};
