@@ -28,7 +28,10 @@ namespace {
 constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
 // The least a stored state takes: its key in a slot of a shard that is 85 % full.
 constexpr double fullestLoad = 0.85;
-constexpr std::size_t chunk = 128;  // states a thread takes from a bucket at a time
+// States a thread takes from a bucket at a time: enough to keep the counter cold, few enough
+// that the threads finish a bucket together.
+constexpr std::size_t smallestChunk = 16;
+constexpr std::size_t largestChunk = 256;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
 
 class Codec {
@@ -314,6 +317,10 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses) {
 
 void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
   const std::size_t count = keys.size() / words_;
+  const auto threads = static_cast<int>(std::min<std::size_t>(
+      static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / 64)));
+  const std::size_t chunk =
+      std::clamp(count / (static_cast<std::size_t>(threads) * 8), smallestChunk, largestChunk);
   std::atomic<std::size_t> next{0};
   const std::function<void(int)> job = [&](int index) {
     Worker& worker = workers_[static_cast<std::size_t>(index)];
@@ -336,8 +343,6 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
       Halt(Stop::CodecFailure);
     }
   };
-  const auto threads = static_cast<int>(std::min<std::size_t>(
-      static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / (2 * chunk))));
   pool_.Run(threads, job);
 }
 

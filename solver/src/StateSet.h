@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "MemoryLimit.h"
@@ -77,7 +78,9 @@ class StateSet {
    public:
     void lock() {
       while (locked_.exchange(true, std::memory_order_acquire)) {
-        while (locked_.load(std::memory_order_relaxed)) {
+        // A shard that grows holds its lock longer: then let another thread run.
+        for (int spins = 0; locked_.load(std::memory_order_relaxed); ++spins) {
+          if (spins >= 64) std::this_thread::yield();
         }
       }
     }
@@ -87,7 +90,8 @@ class StateSet {
     std::atomic<bool> locked_{false};
   };
 
-  struct Shard {
+  // A cache line of its own, so that one shard's lock does not slow down its neighbours.
+  struct alignas(64) Shard {
     mutable SpinLock lock;
     std::unique_ptr<std::uint64_t[]> keys;
     std::unique_ptr<std::uint16_t[]> presses;  // unless embedded: presses + 1, 0 when empty
