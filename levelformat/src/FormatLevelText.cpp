@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Utf8.h"
+#include "velmora/Utf8.h"
 #include "velmora/LevelLegend.h"
 #include "velmora/LevelText.h"
 

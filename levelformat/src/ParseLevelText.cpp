@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Invisible.h"
-#include "Utf8.h"
+#include "velmora/Utf8.h"
 #include "velmora/LevelLegend.h"
 #include "velmora/LevelText.h"
 #include "velmora/TileTable.h"

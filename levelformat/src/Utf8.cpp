@@ -1,5 +1,5 @@
 // Strict UTF-8 decoding and encoding of single characters, for the level text format.
-#include "Utf8.h"
+#include "velmora/Utf8.h"
 
 namespace velmora::utf8 {
 

@@ -1,4 +1,5 @@
-// Strict UTF-8 decoding and encoding of single characters, for the level text format.
+// Strict UTF-8 decoding and encoding of single characters, for the level text format and for
+// anything else that must tell valid UTF-8 from stray bytes.
 #pragma once
 
 #include <cstddef>
