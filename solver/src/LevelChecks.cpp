@@ -15,16 +15,6 @@ std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_s
 
 std::string At(const FindingCell& cell) { return At(cell.x, cell.y); }
 
-std::string Describe(TileCode code) {
-  if (const TileInfo* tile = FindTile(code)) return std::string(tile->name);
-  return "code " + std::to_string(static_cast<int>(code));
-}
-
-// The code whose picture shows a cell: the low four bits (Player for PlayerOnCrumbling).
-TileCode ShownAs(TileCode code) {
-  return code == PlayerOnCrumbling ? Player : static_cast<TileCode>(code & 0x0F);
-}
-
 std::string CellList(const std::vector<FindingCell>& cells) {
   std::string list;
   for (const FindingCell& cell : cells) {
@@ -61,7 +51,7 @@ void CheckPlayers(const Board& level, std::vector<LevelFinding>& findings) {
   if (players.empty() && atStart != PlayerOnCrumbling) {
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoPlayer, {},
                             "no Player: the game starts the figure at (0, 0), which holds " +
-                                Describe(atStart) + ", and moves it from there"));
+                                TileName(atStart) + ", and moves it from there"));
   }
   for (const FindingCell& cell : players) {
     if (cell == start) continue;
@@ -105,7 +95,7 @@ void CheckUnnamedCodes(const Board& level, std::vector<LevelFinding>& findings) 
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::UnnamedCode, cells,
                             "code " + std::to_string(code) +
                                 " is inert: it stops the player and blocks, and it is shown as " +
-                                Describe(ShownAs(tile)) + "; at " + CellList(cells)));
+                                TileName(ShownCode(tile)) + "; at " + CellList(cells)));
   }
 }
 
@@ -124,7 +114,7 @@ void CheckLookAlikes(const Board& level, std::vector<LevelFinding>& findings) {
     const std::string where =
         cells.size() == 1 ? "1 cell" : std::to_string(cells.size()) + " cells";
     findings.push_back(Make(FindingSeverity::Note, FindingKind::LookAlike, cells,
-                            Describe(lookAlike.code) + " (" + lookAlike.what + ") at " + where +
+                            TileName(lookAlike.code) + " (" + lookAlike.what + ") at " + where +
                                 ": " + CellList(cells)));
   }
 }

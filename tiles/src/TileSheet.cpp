@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <stdexcept>
 
+#include "velmora/TileTable.h"
+
 namespace velmora {
 
 const QImage& TileSheet() {
@@ -22,7 +24,7 @@ const QImage& TileSheet() {
 }
 
 QPoint TileOrigin(TileCode code) {
-  const int v = code == PlayerOnCrumbling ? Player : code;
+  const int v = ShownCode(code);
   return {(v & 12) * 4, (v & 3) * 16};
 }
 

@@ -58,6 +58,12 @@ constexpr std::optional<TileCode> TileForCharacter(char32_t c) {
   return std::nullopt;
 }
 
+// The named code whose tile the game shows for a cell holding `code`: PlayerOnCrumbling shows
+// the Player tile, every other code the tile of its low four bits.
+constexpr TileCode ShownCode(TileCode code) {
+  return code == PlayerOnCrumbling ? Player : static_cast<TileCode>(code & 0x0F);
+}
+
 // The name of any code: the table's name, or "code N" for 17 to 255.
 inline std::string TileName(TileCode code) {
   if (const TileInfo* tile = FindTile(code)) return std::string(tile->name);
