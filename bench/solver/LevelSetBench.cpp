@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "velmora/HeadlessRules.h"
 #include "velmora/LevelText.h"
 #include "velmora/Solver.h"
 
@@ -34,7 +35,18 @@ struct Figures {
   long long floorKiB = 0;  // resident memory before the search
   long long peakKiB = 0;   // the most resident memory during it
   int threads = 0;
+  bool replays = false;  // the solution, played on the rules, shows the win on its last key only
 };
+
+bool WinsOnLastKey(const Board& level, const std::vector<KeyCode>& moves) {
+  HeadlessRules game;
+  StartLevel(game, level);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    game.HandleKeyDown(static_cast<std::int16_t>(moves[i]), 0);
+    if ((game.wins > 0) != (i + 1 == moves.size())) return false;
+  }
+  return !moves.empty();
+}
 
 // VmRSS or VmHWM of this process, in KiB.
 long long StatusKiB(const char* field) {
@@ -96,6 +108,7 @@ Figures SolveInChild(const Board& level, int threads) {
     figures.stored = result.stored;
     figures.explored = result.explored;
     figures.threads = result.threads;
+    figures.replays = WinsOnLastKey(level, result.moves);
     if (write(channel[1], &figures, sizeof figures) != sizeof figures) _exit(2);
     _exit(0);
   }
@@ -141,8 +154,8 @@ int main(int argc, char** argv) {
     levels.push_back(ParseLevelText(text.str(), argv[i]));
   }
 
-  std::printf("%-40s %-13s %6s %12s %12s %8s %9s %8s\n", "level", "outcome", "length", "stored",
-              "explored", "seconds", "peak MiB", "B/state");
+  std::printf("%-32s %-13s %6s %7s %11s %11s %8s %9s %8s\n", "level", "outcome", "length",
+              "replays", "stored", "explored", "seconds", "peak MiB", "B/state");
   Figures total;
   long long memoryKiB = 0;
   std::size_t largest = 0;
@@ -151,9 +164,13 @@ int main(int argc, char** argv) {
     const Figures f = SolveInChild(levels[i], 0);
     all.push_back(f);
     const std::string name = names[i].substr(names[i].find_last_of('/') + 1);
-    std::printf("%-40s %-13s %6d %12llu %12llu %8.2f %9.1f %8.2f\n", name.c_str(),
-                OutcomeName(f.outcome), f.length, f.stored, f.explored, f.seconds,
-                static_cast<double>(f.peakKiB) / 1024.0, BytesPerState(f));
+    std::printf("%-32s %-13s %6d %7s %11llu %11llu %8.2f %9.1f %8.2f\n", name.c_str(),
+                OutcomeName(f.outcome), f.length,
+                f.outcome != 0 ? "-"
+                : f.replays    ? "yes"
+                               : "NO",
+                f.stored, f.explored, f.seconds, static_cast<double>(f.peakKiB) / 1024.0,
+                BytesPerState(f));
     std::fflush(stdout);
     total.stored += f.stored;
     total.explored += f.explored;
@@ -162,8 +179,9 @@ int main(int argc, char** argv) {
     total.peakKiB = std::max(total.peakKiB, f.peakKiB);
     if (f.stored > all[largest].stored) largest = i;
   }
-  std::printf("%-40s %-13s %6s %12llu %12llu %8.2f %9.1f %8.2f\n", "total", "", "", total.stored,
-              total.explored, total.seconds, static_cast<double>(total.peakKiB) / 1024.0,
+  std::printf("%-32s %-13s %6s %7s %11llu %11llu %8.2f %9.1f %8.2f\n", "total", "", "", "",
+              total.stored, total.explored, total.seconds,
+              static_cast<double>(total.peakKiB) / 1024.0,
               total.stored == 0
                   ? 0.0
                   : static_cast<double>(memoryKiB) * 1024.0 / static_cast<double>(total.stored));
