@@ -11,7 +11,7 @@ namespace velmora::tool {
 
 namespace {
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(int x, int y) { return CellText(x, y); }
 
 struct Step {
   int dx, dy;

@@ -83,9 +83,9 @@ Row Verify(const std::string& name, bool asText, const SolveOptions& options, bo
       row.length = std::to_string(result.moves.size());
       row.verdict = "solved";
     } else {
-      row.length = "-";
+      row.length.assign(1, '-');
       row.verdict = result.outcome == SolveOutcome::NoSolution ? "NO SOLUTION" : "LIMIT REACHED";
-      if (!result.reason.empty()) row.verdict += ": " + result.reason;
+      if (!result.reason.empty()) (row.verdict += ": ") += result.reason;
       failed = true;
     }
   } catch (const std::exception& error) {

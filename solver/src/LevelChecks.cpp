@@ -11,9 +11,7 @@ namespace velmora {
 
 namespace {
 
-std::string At(int x, int y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
-
-std::string At(const FindingCell& cell) { return At(cell.x, cell.y); }
+std::string At(const FindingCell& cell) { return CellText(cell.x, cell.y); }
 
 std::string CellList(const std::vector<FindingCell>& cells) {
   std::string list;

@@ -26,7 +26,7 @@ Position StartPosition(const Board& level) {
 }
 
 std::string CellText(std::size_t cell) {
-  return "(" + std::to_string(cell % boardSize) + ", " + std::to_string(cell / boardSize) + ")";
+  return velmora::CellText(static_cast<int>(cell % boardSize), static_cast<int>(cell / boardSize));
 }
 
 std::size_t BytesPerState(const Board& level, Position start, SearchEngine engine) {

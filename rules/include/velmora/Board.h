@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
 
 #include "velmora/TileCode.h"
 
@@ -21,5 +22,16 @@ struct Board {
 
   friend constexpr bool operator==(const Board&, const Board&) = default;
 };
+
+// How messages name cell (x, y): "(x, y)". Built by appending, which g++ 12 does not wrongly
+// warn about (-Wrestrict) as it does for a chain of string additions.
+inline std::string CellText(int x, int y) {
+  std::string text = "(";
+  text += std::to_string(x);
+  text += ", ";
+  text += std::to_string(y);
+  text += ')';
+  return text;
+}
 
 }  // namespace velmora
