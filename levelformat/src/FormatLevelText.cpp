@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/Utf8.h"
 #include "velmora/LevelLegend.h"
 #include "velmora/LevelText.h"
+#include "velmora/Utf8.h"
 
 namespace velmora {
 

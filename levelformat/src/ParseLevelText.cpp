@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "Invisible.h"
-#include "velmora/Utf8.h"
 #include "velmora/LevelLegend.h"
 #include "velmora/LevelText.h"
 #include "velmora/TileTable.h"
+#include "velmora/Utf8.h"
 
 namespace velmora {
 
