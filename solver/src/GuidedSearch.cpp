@@ -249,7 +249,7 @@ bool Guided::Reserve(std::vector<std::uint64_t>& keys, std::size_t words) {
 
 bool Guided::Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key) {
   if (keys.size() + words_ > keys.capacity() &&
-      !Reserve(keys, std::max(keys.capacity() * 2, words_ * 16))) {
+      !Reserve(keys, std::max(keys.capacity() + keys.capacity() / 2, words_ * 16))) {
     return false;
   }
   keys.insert(keys.end(), key, key + words_);
