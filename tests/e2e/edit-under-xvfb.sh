@@ -50,30 +50,10 @@ fail() {
   exit 1
 }
 
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit}s waiting for $what"
-    sleep 0.05
-  done
-}
-
-# --- A private X server and a clean environment, as for the game's end-to-end test.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-x_answers() { xdpyinfo >/dev/null 2>&1; }
-wait_for "the X server on $DISPLAY" x_answers
-say "X server on $DISPLAY"
-
-mkdir -p "$work/home" "$work/cache" "$work/runtime" "$work/play"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+# --- A private X server and a clean environment.
+# shellcheck source=private-x.sh
+source "$here/private-x.sh"
+start_private_x
 
 # --- The boards: the new level the editor starts with, and the level drawn below (a column of
 # water across the room and a block to sink in it), written here byte by byte.

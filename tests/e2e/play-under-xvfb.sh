@@ -48,32 +48,10 @@ fail() {
   exit 1
 }
 
-# Polls a condition until it holds; fails after $limit seconds.
-wait_for() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit}s waiting for $what"
-    sleep 0.05
-  done
-}
-
-# --- A private X server on a display that Xvfb finds free itself, and a clean environment.
-# -noreset keeps the screen resources set below when the last client disconnects.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for "Xvfb to start" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-x_answers() { xdpyinfo >/dev/null 2>&1; }
-wait_for "the X server on $DISPLAY" x_answers
-say "X server on $DISPLAY"
-
-mkdir -p "$work/home" "$work/cache" "$work/runtime" "$work/play"
-chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
-export XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
+# --- A private X server and a clean environment.
+# shellcheck source=private-x.sh
+source "$here/private-x.sh"
+start_private_x
 
 # --- The level, and the pictures the board must show after each step of play.
 level="$work/play/showcase.vlv"
