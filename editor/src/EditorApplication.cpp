@@ -11,10 +11,14 @@ void PrepareEditorApplication() {
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
 }
 
-void SetUpEditorApplication(QApplication& app) {
+void SetEditorNames() {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   QCoreApplication::setApplicationName(QStringLiteral("velmora-edit"));
   QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
+}
+
+void SetUpEditorApplication(QApplication& app) {
+  SetEditorNames();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora Editor"));
   // Lets desktop shells match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velmora.Velmora.Editor"));

@@ -9,7 +9,10 @@ namespace velmora::editor {
 // enlarged sheet pixels stay square.
 void PrepareEditorApplication();
 
-// The names the settings and the desktop know the editor by, and the game's icon.
+// The names the settings know the editor by, and its version.
+void SetEditorNames();
+
+// Those names, the name the desktop knows the editor by, and the game's icon.
 void SetUpEditorApplication(QApplication& app);
 
 }  // namespace velmora::editor

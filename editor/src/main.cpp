@@ -1,16 +1,16 @@
 // velmora-edit: the level editor. Opens the level named on the command line, if any.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <string_view>
 
 #include "EditorApplication.h"
 #include "EditorWindow.h"
 
-int main(int argc, char* argv[]) {
-  velmora::editor::PrepareEditorApplication();
-  QApplication app(argc, argv);
-  velmora::editor::SetUpEditorApplication(app);
+namespace {
 
-  QCommandLineParser parser;
+void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(QStringLiteral(
       "Draws Velmora levels, tells while you draw whether they can be solved and in how few key\n"
       "presses, shows the solution step by step, and play-tests on the game's own rules.\n"
@@ -19,6 +19,40 @@ int main(int argc, char* argv[]) {
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("The level to open."),
                                QStringLiteral("[LEVEL]"));
+}
+
+// Whether the command line asks only for the help or the version, which need no display.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument == "--") return false;
+    if (argument == "-h" || argument == "--help" || argument == "--help-all" || argument == "-?" ||
+        argument == "-v" || argument == "--version") {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (AsksForHelpOrVersion(argc, argv)) {
+    // Answered before the window system is opened; process() prints and exits.
+    const QCoreApplication core(argc, argv);
+    velmora::editor::SetEditorNames();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(core);
+    return 0;
+  }
+
+  velmora::editor::PrepareEditorApplication();
+  QApplication app(argc, argv);
+  velmora::editor::SetUpEditorApplication(app);
+
+  QCommandLineParser parser;
+  DescribeCommandLine(parser);
   parser.process(app);
   const QStringList levels = parser.positionalArguments();
   if (levels.size() > 1) {
