@@ -158,7 +158,7 @@ class Guided {
     workers_.resize(static_cast<std::size_t>(pool_.size()));
     for (Worker& worker : workers_) {
       StartLevel(worker.rules, level_);
-      worker.child.resize(words_);
+      worker.child.resize(words_ + 2 * Worker::childPadding);
     }
   }
 
@@ -181,7 +181,13 @@ class Guided {
   SolveResult Run(Stop& stop);
 
  private:
-  struct Worker {
+  // A cache line of its own, as is the key it writes for each child: threads that write next to
+  // each other, or next to the codec's tables, would stall each other's every write.
+  struct alignas(64) Worker {
+    static constexpr std::size_t childPadding = 8;  // words, one cache line on each side
+
+    std::uint64_t* Child() { return child.data() + childPadding; }
+
     SearchRules rules;
     Board board;
     std::vector<std::uint64_t> child;
@@ -190,6 +196,8 @@ class Guided {
     Choice step;
     // Written by its own thread, read by the caller's for progress reports: atomically.
     alignas(std::atomic_ref<std::uint64_t>::required_alignment) std::uint64_t explored = 0;
+    // New states of the bucket being expanded that the set has not counted yet.
+    alignas(std::atomic_ref<std::uint64_t>::required_alignment) std::uint64_t added = 0;
     std::uint64_t sinceCheck = 0;
   };
 
@@ -209,7 +217,7 @@ class Guided {
   // Grows `keys` to hold `words` words, if the memory limit allows.
   bool Reserve(std::vector<std::uint64_t>& keys, std::size_t words);
   bool Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key);
-  void Expand(Worker& worker, const std::uint64_t* key, int presses);
+  void Expand(Worker& worker, const std::uint64_t* key, int presses, bool counted);
   void ExpandBucket(const std::vector<std::uint64_t>& keys, int presses);
   bool Merge(int presses);
   // Finds the state, stored with `target` presses, that one press takes to `current`.
@@ -259,13 +267,15 @@ bool Guided::Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key) 
 void Guided::Report() {
   if (!options_.progress) return;
   std::uint64_t explored = 0;
+  std::uint64_t stored = set_.size();
   for (Worker& worker : workers_) {
     explored += std::atomic_ref<std::uint64_t>(worker.explored).load(std::memory_order_relaxed);
+    stored += std::atomic_ref<std::uint64_t>(worker.added).load(std::memory_order_relaxed);
   }
   if (explored <= reportedExplored_) return;
   reportedExplored_ = explored;
   lastReport_ = std::chrono::steady_clock::now();
-  options_.progress(SolveProgress{explored, set_.size(), depth_, bound_});
+  options_.progress(SolveProgress{explored, stored, depth_, bound_});
 }
 
 void Guided::Check(Worker& worker, int index) {
@@ -276,7 +286,7 @@ void Guided::Check(Worker& worker, int index) {
   if (index == 0 && std::chrono::steady_clock::now() - lastReport_ >= progressInterval) Report();
 }
 
-void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses) {
+void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool counted) {
   Position position;
   codec_->Decode(key, worker.board, position);
   const std::size_t cell = Board::Index(position.x, position.y);
@@ -296,15 +306,19 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses) {
     const Position next{rules.playerX, rules.playerY};
     const std::uint16_t bound = reach_.Distance(Board::Index(next.x, next.y));
     if (bound == Reachability::never) continue;  // no way to a win from there, ever
-    std::uint64_t* child = worker.child.data();
+    std::uint64_t* child = worker.Child();
     codec_->Update(key, worker.board, rules.board, next, child);
     if (std::equal(child, child + words_, key)) continue;
     if (presses + 1 > set_.largestPresses()) {
       Halt(Stop::StateLimit);
       return;
     }
-    switch (set_.Insert(child, set_.Hash(child), presses + 1)) {
+    switch (set_.Insert(child, set_.Hash(child), presses + 1, counted)) {
       case StateSet::Offer::Added:
+        if (!counted) {
+          std::atomic_ref<std::uint64_t>(worker.added).fetch_add(1, std::memory_order_relaxed);
+        }
+        [[fallthrough]];
       case StateSet::Offer::Lowered:
         if (!Append(worker.staged[presses + 1 + bound], child)) Halt(Stop::MemoryLimit);
         break;
@@ -321,6 +335,9 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
       static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / 64)));
   const std::size_t chunk =
       std::clamp(count / (static_cast<std::size_t>(threads) * 8), smallestChunk, largestChunk);
+  // Each state has at most four children: where the state limit leaves room for them all, the
+  // threads count their new states themselves instead of all in one shared counter.
+  const bool counted = count > (set_.maxStates() - set_.size()) / searchKeys.size();
   std::atomic<std::size_t> next{0};
   const std::function<void(int)> job = [&](int index) {
     Worker& worker = workers_[static_cast<std::size_t>(index)];
@@ -336,7 +353,7 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
           // A state found again with fewer presses is expanded from that bucket instead.
           if (set_.lowered() && set_.Presses(key, set_.Hash(key)) != presses) continue;
           std::atomic_ref<std::uint64_t>(worker.explored).fetch_add(1, std::memory_order_relaxed);
-          Expand(worker, key, presses);
+          Expand(worker, key, presses, counted);
         }
       }
     } catch (const CodecFailure&) {
@@ -344,6 +361,12 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
     }
   };
   pool_.Run(threads, job);
+  std::size_t added = 0;
+  for (Worker& worker : workers_) {
+    added += static_cast<std::size_t>(worker.added);
+    worker.added = 0;
+  }
+  set_.Count(added);
 }
 
 bool Guided::Merge(int presses) {
@@ -401,8 +424,8 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
           rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]),
                               0);
           if (rules.won) continue;
-          codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.child.data());
-          if (!std::equal(current.begin(), current.end(), worker.child.begin())) continue;
+          codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.Child());
+          if (!std::equal(current.begin(), current.end(), worker.Child())) continue;
           if (worker.step.Takes(cell, worker.board, move)) {
             worker.step.Take(cell, worker.board, move, key.data(), words_);
           }

@@ -82,7 +82,8 @@ bool StateSet::Grow(Shard& shard) {
   return true;
 }
 
-StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, int presses) {
+StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, int presses,
+                                 bool counted) {
   Shard& shard = shards_[hash >> (64 - shardBits)];
   const std::lock_guard<SpinLock> hold(shard.lock);
   const auto words = static_cast<std::size_t>(words_);
@@ -93,16 +94,18 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, i
     if (known != 0) {
       if (known <= mark) return Offer::Known;
       SetMark(shard, slot, mark);
-      lowered_.store(true, std::memory_order_relaxed);
+      // Read on every expansion: written once, not on every lowering.
+      if (!lowered_.load(std::memory_order_relaxed))
+        lowered_.store(true, std::memory_order_relaxed);
       return Offer::Lowered;
     }
   }
-  if (size_.fetch_add(1, std::memory_order_relaxed) >= maxStates_) {
+  if (counted && size_.fetch_add(1, std::memory_order_relaxed) >= maxStates_) {
     size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::StateLimit;
   }
   if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard)) {
-    size_.fetch_sub(1, std::memory_order_relaxed);
+    if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::MemoryLimit;
   }
   const std::size_t slot = Find(shard, key, hash);

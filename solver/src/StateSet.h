@@ -45,8 +45,13 @@ class StateSet {
   int largestPresses() const { return embedded_ ? (1 << embeddedBits) - 2 : 0xFFFE; }
 
   std::uint64_t Hash(const std::uint64_t* key) const;
-  // Records that `key` is reached with `presses` presses (at most largestPresses).
-  Offer Insert(const std::uint64_t* key, std::uint64_t hash, int presses);
+  // Records that `key` is reached with `presses` presses (at most largestPresses). Unless
+  // `counted`, the state limit is not checked and a new state is not counted in size(): the
+  // caller has made sure that the limit leaves room and adds the new states with Count.
+  Offer Insert(const std::uint64_t* key, std::uint64_t hash, int presses, bool counted = true);
+  // Counts `added` states inserted without counting; no counted insert may run meanwhile.
+  void Count(std::size_t added) { size_.fetch_add(added, std::memory_order_relaxed); }
+  std::size_t maxStates() const { return maxStates_; }
   // The presses recorded for `key`, or -1 if it is not stored.
   int Presses(const std::uint64_t* key, std::uint64_t hash) const;
 
@@ -124,9 +129,10 @@ class StateSet {
   std::size_t slotBytes_;
   std::size_t maxStates_;
   MemoryCount& memory_;
-  std::atomic<std::size_t> size_{0};
-  std::atomic<bool> lowered_{false};
   std::vector<Shard> shards_;
+  // Written while the members above are read on every insert: each on a cache line of its own.
+  alignas(64) std::atomic<std::size_t> size_{0};
+  alignas(64) std::atomic<bool> lowered_{false};
 };
 
 }  // namespace velmora::detail

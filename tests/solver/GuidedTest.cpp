@@ -82,6 +82,28 @@ TEST(GuidedTest, GivesTheSameSolutionOnEveryThreadCountAndEncoding) {
   }
 }
 
+// Threads count the states they add themselves while the limit is far off, and one by one once
+// a bucket could reach it: either way the search stores exactly as many as the limit allows.
+TEST(GuidedTest, AStateLimitIsHeldExactlyOnEveryThreadCount) {
+  const Board& level = Rooms()[0];
+  const SolveResult all = SolveWith(level, SearchEngine::Guided, 1);
+  ASSERT_EQ(all.outcome, SolveOutcome::Solved) << all.reason;
+  ASSERT_GT(all.stored, 5000U) << "too few states for buckets that several threads share";
+  for (const int threads : {1, 3, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    EXPECT_EQ(SolveWith(level, SearchEngine::Guided, threads).stored, all.stored);
+    for (const std::size_t limit :
+         {static_cast<std::size_t>(all.stored) / 3, static_cast<std::size_t>(all.stored) - 1}) {
+      SolveOptions options;
+      options.threads = threads;
+      options.maxStates = limit;
+      const SolveResult cut = Solve(level, options);
+      EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
+      EXPECT_EQ(cut.stored, limit);
+    }
+  }
+}
+
 TEST(GuidedTest, SeveralSearchesAtOnceGiveTheirOwnAnswers) {
   std::vector<std::future<SolveResult>> running;
   for (const Board& level : Rooms()) {
