@@ -14,9 +14,18 @@ SolveResult SolveBreadthFirst(const Board& level, Position start, const SolveOpt
 // Bytes that one stored state of the breadth-first search can take at its peak.
 std::size_t BreadthFirstBytesPerState(const Board& level, Position start);
 
-// Guided search on options.threads threads; reason is left to the caller.
+// How wide the presses field of a stored state is: `first` bits (0 picks by the key: 12 where
+// the key's last word leaves them free, else 16), and `widest` bits for a search that went
+// deeper than `first` records. Tests lower them to reach the limits with small levels.
+struct PressFields {
+  int first = 0;
+  int widest = 16;
+};
+
+// Guided search on options.threads threads; reason is left to the caller unless the search
+// went deeper than the widest presses field records.
 SolveResult SolveGuided(const Board& level, Position start, const SolveOptions& options,
-                        std::size_t memoryLimit);
+                        std::size_t memoryLimit, PressFields fields = {});
 // Bytes that one stored state of the guided search takes at the least.
 std::size_t GuidedBytesPerState(const Board& level, Position start);
 

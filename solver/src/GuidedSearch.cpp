@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "Engines.h"
@@ -139,12 +140,13 @@ struct Choice {
   }
 };
 
-enum class Stop { None, Cancelled, StateLimit, MemoryLimit, CodecFailure };
+// PressLimit: a state lay deeper than the state set's presses field records.
+enum class Stop { None, Cancelled, StateLimit, MemoryLimit, PressLimit, CodecFailure };
 
 class Guided {
  public:
   Guided(const Board& level, Position start, const SolveOptions& options, std::size_t memoryLimit,
-         std::unique_ptr<Codec> codec)
+         std::unique_ptr<Codec> codec, int pressBits)
       : level_(level),
         start_(start),
         options_(options),
@@ -152,8 +154,8 @@ class Guided {
         words_(static_cast<std::size_t>(codec_->words())),
         reach_(level, start),
         memory_(memoryLimit),
-        maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits())),
-        set_(codec_->words(), codec_->bits(), maxStates_, memory_),
+        maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits(), pressBits)),
+        set_(codec_->words(), codec_->bits(), pressBits, maxStates_, memory_),
         pool_(ThreadCount(options)) {
     workers_.resize(static_cast<std::size_t>(pool_.size()));
     for (Worker& worker : workers_) {
@@ -167,14 +169,22 @@ class Guided {
   }
 
   static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,
-                               int bits) {
-    const std::size_t fit = memoryLimit / BytesPerState(words, bits);
+                               int bits, int pressBits) {
+    const std::size_t fit = memoryLimit / BytesPerState(words, bits, pressBits);
     return options.maxStates != 0 ? std::min(options.maxStates, fit) : fit;
   }
-  static std::size_t BytesPerState(int words, int bits) {
-    return static_cast<std::size_t>(static_cast<double>(StateSet::SlotBytes(words, bits)) /
-                                    fullestLoad) +
+  static std::size_t BytesPerState(int words, int bits, int pressBits) {
+    return static_cast<std::size_t>(
+               static_cast<double>(StateSet::SlotBytes(words, bits, pressBits)) / fullestLoad) +
            1;
+  }
+  // The presses field a search starts with: 12 bits where the key leaves them free in its last
+  // word, else the array beside the keys, which records as many presses for the same bytes.
+  static int FirstPressBits(const Codec& codec) {
+    return StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::embeddedBits) ==
+                   StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::widestPressBits)
+               ? StateSet::widestPressBits
+               : StateSet::embeddedBits;
   }
 
   // Returns Stop::CodecFailure when a state did not fit the codec.
@@ -238,6 +248,9 @@ class Guided {
   std::vector<Worker> workers_;
   std::map<std::pair<int, int>, std::vector<std::uint64_t>> open_;  // (f, presses) -> keys
   std::atomic<Stop> stop_{Stop::None};
+  // Whether a child lay deeper than the presses field records: the bucket still ends, since a
+  // win found in it needs no deeper state.
+  std::atomic<bool> tooDeep_{false};
   std::size_t peakMemory_ = 0;
   int bound_ = 0;
   int depth_ = 0;
@@ -309,10 +322,6 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool 
     std::uint64_t* child = worker.Child();
     codec_->Update(key, worker.board, rules.board, next, child);
     if (std::equal(child, child + words_, key)) continue;
-    if (presses + 1 > set_.largestPresses()) {
-      Halt(Stop::StateLimit);
-      return;
-    }
     switch (set_.Insert(child, set_.Hash(child), presses + 1, counted)) {
       case StateSet::Offer::Added:
         if (!counted) {
@@ -325,6 +334,7 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool 
       case StateSet::Offer::Known: break;
       case StateSet::Offer::StateLimit: Halt(Stop::StateLimit); return;
       case StateSet::Offer::MemoryLimit: Halt(Stop::MemoryLimit); return;
+      case StateSet::Offer::PressLimit: tooDeep_.store(true, std::memory_order_relaxed); break;
     }
   }
 }
@@ -474,7 +484,13 @@ SolveResult Guided::Run(Stop& stop) {
     // A state limit that stands for the memory limit is the memory running out too.
     const bool memoryBound =
         options_.maxStates == 0 || options_.maxStates > maxStates_ || stop == Stop::MemoryLimit;
-    result.memoryExhausted = outcome == SolveOutcome::LimitReached && memoryBound;
+    result.memoryExhausted =
+        outcome == SolveOutcome::LimitReached && memoryBound && stop != Stop::PressLimit;
+    if (stop == Stop::PressLimit) {
+      result.reason = "the search reached states more than " +
+                      std::to_string(set_.largestPresses()) +
+                      " presses deep, more than a stored state can record";
+    }
     return result;
   };
 
@@ -523,6 +539,10 @@ SolveResult Guided::Run(Stop& stop) {
       bound_ = static_cast<int>(result.moves.size());
       return finish(SolveOutcome::Solved);
     }
+    if (tooDeep_.load()) {
+      stop = Stop::PressLimit;
+      return finish(SolveOutcome::LimitReached);
+    }
     if (std::chrono::steady_clock::now() - lastReport_ >= progressInterval) Report();
   }
   // Nothing is left to expand: no solution is shorter than any length at all.
@@ -537,9 +557,10 @@ std::unique_ptr<Codec> MakeCodec(const Board& level, Position start, bool wide) 
 }  // namespace
 
 SolveResult SolveGuided(const Board& original, Position start, const SolveOptions& options,
-                        std::size_t memoryLimit) {
+                        std::size_t memoryLimit, PressFields fields) {
   const Board level = WithWallsForBumps(original, start);
   bool wide = options.encoding == StateEncoding::Wide;
+  int pressBits = fields.first;
   for (;;) {
     std::unique_ptr<Codec> codec;
     try {
@@ -549,9 +570,18 @@ SolveResult SolveGuided(const Board& original, Position start, const SolveOption
       wide = true;
       continue;
     }
+    const int bits = pressBits != 0 ? pressBits : Guided::FirstPressBits(*codec);
     Stop stop = Stop::None;
-    Guided search(level, start, options, memoryLimit, std::move(codec));
-    SolveResult result = search.Run(stop);
+    SolveResult result = [&] {
+      Guided search(level, start, options, memoryLimit, std::move(codec), bits);
+      return search.Run(stop);
+    }();
+    // Deeper states than the field records: the same search again with the widest field, as
+    // the codec falls back to whole boards.
+    if (stop == Stop::PressLimit && bits < fields.widest) {
+      pressBits = fields.widest;
+      continue;
+    }
     if (stop != Stop::CodecFailure) return result;
     if (options.encoding == StateEncoding::Compact || wide) {
       throw CodecFailure("a state does not fit the compact layout");
@@ -567,7 +597,7 @@ std::size_t GuidedBytesPerState(const Board& level, Position start) {
   } catch (const CodecFailure&) {
     codec = MakeCodec(level, start, true);
   }
-  return Guided::BytesPerState(codec->words(), codec->bits());
+  return Guided::BytesPerState(codec->words(), codec->bits(), Guided::FirstPressBits(*codec));
 }
 
 }  // namespace velmora::detail

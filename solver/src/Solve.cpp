@@ -126,7 +126,7 @@ SolveResult Solve(const Board& level, const SolveOptions& options) {
                     std::to_string(memoryLimit >> 20) + " MiB";
     return result;
   }
-  result.reason = Reason(result, options.engine);
+  if (result.reason.empty()) result.reason = Reason(result, options.engine);
   return result;
 }
 

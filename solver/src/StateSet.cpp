@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 #include <new>
+#include <stdexcept>
+#include <string>
 
 namespace velmora::detail {
 
@@ -13,15 +15,20 @@ constexpr int shardBits = 10;
 constexpr std::size_t firstCapacity = 16;
 }  // namespace
 
-StateSet::StateSet(int words, int keyBits, std::size_t maxStates, MemoryCount& memory)
+StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
+                   MemoryCount& memory)
     : words_(words),
-      embedded_(Embedded(words, keyBits)),
-      keyMask_(embedded_ ? (std::uint64_t{1} << (64 - embeddedBits)) - 1 : ~std::uint64_t{0}),
-      slotBytes_(SlotBytes(words, keyBits)),
+      pressBits_(pressBits),
+      embedded_(Embedded(words, keyBits, pressBits)),
+      keyMask_(embedded_ ? (std::uint64_t{1} << (64 - pressBits)) - 1 : ~std::uint64_t{0}),
+      slotBytes_(SlotBytes(words, keyBits, pressBits)),
       maxStates_(maxStates),
       memory_(memory),
       shards_(shardCount) {
   static_assert(shardCount == std::size_t{1} << shardBits);
+  if (pressBits < 1 || pressBits > widestPressBits) {
+    throw std::invalid_argument("a presses field of " + std::to_string(pressBits) + " bits");
+  }
 }
 
 StateSet::~StateSet() { memory_.Give(MemoryBytes()); }
@@ -84,6 +91,8 @@ bool StateSet::Grow(Shard& shard) {
 
 StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, int presses,
                                  bool counted) {
+  // A larger mark would run into the key's bits, or wrap to the empty slot's 0.
+  if (presses > largestPresses()) return Offer::PressLimit;
   Shard& shard = shards_[hash >> (64 - shardBits)];
   const std::lock_guard<SpinLock> hold(shard.lock);
   const auto words = static_cast<std::size_t>(words_);

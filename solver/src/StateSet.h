@@ -1,7 +1,8 @@
 // The states the guided search has found, each with the fewest presses known to reach it: a
 // hash set in many shards, each with its own lock, that threads insert into at once. A slot
-// holds a key and its presses + 1 (0 marks an empty slot): in the top bits of the key's last
-// word where the key leaves them free, else in a 16-bit array beside the keys.
+// holds a key and its presses + 1 (0 marks an empty slot) in a field of a width the caller
+// picks: in the top bits of the key's last word where the key leaves them free, else in a
+// 16-bit array beside the keys.
 #pragma once
 
 #include <algorithm>
@@ -19,8 +20,10 @@ namespace velmora::detail {
 class StateSet {
  public:
   static constexpr std::size_t shardCount = 1024;
-  // Presses kept in a key's free top bits: up to 4094.
+  // The presses field that fits beside most keys in their last word: up to 4094 presses.
   static constexpr int embeddedBits = 12;
+  // The widest presses field: the array beside the keys holds 16 bits.
+  static constexpr int widestPressBits = 16;
 
   enum class Offer {
     Added,        // a new state
@@ -28,24 +31,26 @@ class StateSet {
     Known,        // a known state, reached before with as few presses or fewer
     StateLimit,   // a new state, but the state limit is reached
     MemoryLimit,  // a new state, but the memory limit does not allow the set to grow
+    PressLimit,   // more presses than the presses field records; nothing was stored
   };
 
-  // Keys of `words` words of which the low `keyBits` bits are used.
-  StateSet(int words, int keyBits, std::size_t maxStates, MemoryCount& memory);
+  // Keys of `words` words of which the low `keyBits` bits are used, with presses fields of
+  // `pressBits` bits (1 to widestPressBits).
+  StateSet(int words, int keyBits, int pressBits, std::size_t maxStates, MemoryCount& memory);
   ~StateSet();
   StateSet(const StateSet&) = delete;
   StateSet& operator=(const StateSet&) = delete;
 
   // Bytes one slot takes.
-  static std::size_t SlotBytes(int words, int keyBits) {
+  static std::size_t SlotBytes(int words, int keyBits, int pressBits) {
     return static_cast<std::size_t>(words) * sizeof(std::uint64_t) +
-           (Embedded(words, keyBits) ? 0 : sizeof(std::uint16_t));
+           (Embedded(words, keyBits, pressBits) ? 0 : sizeof(std::uint16_t));
   }
   // The most presses a state can be recorded with.
-  int largestPresses() const { return embedded_ ? (1 << embeddedBits) - 2 : 0xFFFE; }
+  int largestPresses() const { return (1 << pressBits_) - 2; }
 
   std::uint64_t Hash(const std::uint64_t* key) const;
-  // Records that `key` is reached with `presses` presses (at most largestPresses). Unless
+  // Records that `key` is reached with `presses` presses. Unless
   // `counted`, the state limit is not checked and a new state is not counted in size(): the
   // caller has made sure that the limit leaves room and adds the new states with Count.
   Offer Insert(const std::uint64_t* key, std::uint64_t hash, int presses, bool counted = true);
@@ -104,11 +109,13 @@ class StateSet {
     std::size_t count = 0;
   };
 
-  static bool Embedded(int words, int keyBits) { return words * 64 - keyBits >= embeddedBits; }
+  static bool Embedded(int words, int keyBits, int pressBits) {
+    return words * 64 - keyBits >= pressBits;
+  }
   unsigned Mark(const Shard& shard, std::size_t slot) const {
     if (!embedded_) return shard.presses[slot];
     return static_cast<unsigned>(shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1] >>
-                                 (64 - embeddedBits));
+                                 (64 - pressBits_));
   }
   void SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
     if (!embedded_) {
@@ -116,7 +123,7 @@ class StateSet {
       return;
     }
     std::uint64_t& last = shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1];
-    last = (last & keyMask_) | std::uint64_t{mark} << (64 - embeddedBits);
+    last = (last & keyMask_) | std::uint64_t{mark} << (64 - pressBits_);
   }
 
   // The slot holding `key`, or the empty slot where it belongs.
@@ -124,6 +131,7 @@ class StateSet {
   bool Grow(Shard& shard);
 
   int words_;
+  int pressBits_;
   bool embedded_;
   std::uint64_t keyMask_;  // the bits of a stored key's last word that belong to the key
   std::size_t slotBytes_;
