@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Engines.h"
+#include "FillBound.h"
 #include "PackedCodec.h"
 #include "Reachability.h"
 #include "SearchRules.h"
@@ -153,6 +154,7 @@ class Guided {
         codec_(std::move(codec)),
         words_(static_cast<std::size_t>(codec_->words())),
         reach_(level, start),
+        fill_(level, start, reach_),
         memory_(memoryLimit),
         maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits(), pressBits)),
         set_(codec_->words(), codec_->bits(), pressBits, maxStates_, memory_),
@@ -204,6 +206,9 @@ class Guided {
     std::map<int, std::vector<std::uint64_t>> staged;  // f -> keys of the next presses
     Choice win;
     Choice step;
+    FillBound::Cache fillCache;
+    FillBound::Blocks blocks;       // of the state being expanded
+    FillBound::Blocks childBlocks;  // of a child where a block moved
     // Written by its own thread, read by the caller's for progress reports: atomically.
     alignas(std::atomic_ref<std::uint64_t>::required_alignment) std::uint64_t explored = 0;
     // New states of the bucket being expanded that the set has not counted yet.
@@ -227,8 +232,13 @@ class Guided {
   // Grows `keys` to hold `words` words, if the memory limit allows.
   bool Reserve(std::vector<std::uint64_t>& keys, std::size_t words);
   bool Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key);
-  void Expand(Worker& worker, const std::uint64_t* key, int presses, bool counted);
-  void ExpandBucket(const std::vector<std::uint64_t>& keys, int presses);
+  // The lower bound for a child whose parent has `parentBound`: the larger of the relaxed
+  // board's and the water's, and never less than the parent's less one, so that f never falls
+  // along a path (the water's bound alone may fall by two in a press).
+  std::uint16_t ChildBound(Worker& worker, const Board& child, std::size_t parentCell,
+                           std::size_t cell, int parentBound);
+  void Expand(Worker& worker, const std::uint64_t* key, int presses, int f, bool counted);
+  void ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int presses);
   bool Merge(int presses);
   // Finds the state, stored with `target` presses, that one press takes to `current`.
   bool StepBack(const std::vector<std::uint64_t>& current, int target, bool anyKey, Choice& best);
@@ -241,6 +251,7 @@ class Guided {
   std::unique_ptr<Codec> codec_;
   std::size_t words_;
   Reachability reach_;
+  FillBound fill_;
   MemoryCount memory_;
   std::size_t maxStates_;
   StateSet set_;
@@ -299,10 +310,26 @@ void Guided::Check(Worker& worker, int index) {
   if (index == 0 && std::chrono::steady_clock::now() - lastReport_ >= progressInterval) Report();
 }
 
-void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool counted) {
+std::uint16_t Guided::ChildBound(Worker& worker, const Board& child, std::size_t parentCell,
+                                 std::size_t cell, int parentBound) {
+  std::uint16_t bound = reach_.Distance(cell);
+  if (bound == Reachability::never) return bound;
+  if (fill_.active()) {
+    // Without arrows a press moved a block exactly when the player stepped onto one.
+    const bool pushed = cell != parentCell && worker.board.cells[cell] == Block;
+    if (pushed) fill_.Summarize(child, worker.fillCache, worker.childBlocks);
+    const std::uint16_t fill = fill_.Bound(pushed ? worker.childBlocks : worker.blocks, cell);
+    if (fill == FillBound::never) return fill;
+    bound = std::max(bound, fill);
+  }
+  return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound - 1));
+}
+
+void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, int f, bool counted) {
   Position position;
   codec_->Decode(key, worker.board, position);
   const std::size_t cell = Board::Index(position.x, position.y);
+  if (fill_.active()) fill_.Summarize(worker.board, worker.fillCache, worker.blocks);
   for (int move = 0; move < 4; ++move) {
     SearchRules& rules = worker.rules;
     rules.board = worker.board;
@@ -317,7 +344,8 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool 
       continue;
     }
     const Position next{rules.playerX, rules.playerY};
-    const std::uint16_t bound = reach_.Distance(Board::Index(next.x, next.y));
+    const std::uint16_t bound =
+        ChildBound(worker, rules.board, cell, Board::Index(next.x, next.y), f - presses);
     if (bound == Reachability::never) continue;  // no way to a win from there, ever
     std::uint64_t* child = worker.Child();
     codec_->Update(key, worker.board, rules.board, next, child);
@@ -339,7 +367,7 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, bool 
   }
 }
 
-void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
+void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int presses) {
   const std::size_t count = keys.size() / words_;
   const auto threads = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / 64)));
@@ -363,7 +391,7 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int presses) {
           // A state found again with fewer presses is expanded from that bucket instead.
           if (set_.lowered() && set_.Presses(key, set_.Hash(key)) != presses) continue;
           std::atomic_ref<std::uint64_t>(worker.explored).fetch_add(1, std::memory_order_relaxed);
-          Expand(worker, key, presses, counted);
+          Expand(worker, key, presses, f, counted);
         }
       }
     } catch (const CodecFailure&) {
@@ -496,7 +524,12 @@ SolveResult Guided::Run(Stop& stop) {
 
   std::vector<std::uint64_t> first(words_);
   codec_->Encode(level_, start_, first.data());
-  const std::uint16_t startBound = reach_.Distance(Board::Index(start_.x, start_.y));
+  const std::size_t startCell = Board::Index(start_.x, start_.y);
+  Worker& starter = workers_.front();
+  starter.board = level_;
+  if (fill_.active()) fill_.Summarize(level_, starter.fillCache, starter.blocks);
+  const std::uint16_t startBound = ChildBound(starter, level_, startCell, startCell, 0);
+  if (startBound == Reachability::never) return finish(SolveOutcome::NoSolution);
   switch (set_.Insert(first.data(), set_.Hash(first.data()), 0)) {
     case StateSet::Offer::Added: break;
     case StateSet::Offer::MemoryLimit:
@@ -517,7 +550,7 @@ SolveResult Guided::Run(Stop& stop) {
     open_.erase(bucket);
     bound_ = f;
     depth_ = std::max(depth_, presses);
-    ExpandBucket(keys, presses);
+    ExpandBucket(keys, f, presses);
     peakMemory_ = std::max(peakMemory_, memory_.used());
     memory_.Give(keys.capacity() * sizeof(std::uint64_t));
     std::vector<std::uint64_t>().swap(keys);

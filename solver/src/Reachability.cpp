@@ -27,7 +27,7 @@ Reachability::Reachability(const Board& level, Position start) {
   // invisible walls, sockets, exits, arrows (which only carry), a second player figure, codes
   // 17 to 255, and sealing blocks and hidden walls, which a bump turns into walls.
   staysMayChange_ = level.cells[startCell] == HiddenWall || level.cells[startCell] == SealingBlock;
-  std::array<bool, cellCount> open{};
+  std::array<bool, cellCount>& open = open_;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const TileCode code = level.cells[cell];
     open[cell] = cell == startCell || code == Floor || code == Block || code == GhostBlock ||

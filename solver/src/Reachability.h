@@ -37,8 +37,12 @@ class Reachability {
   // Cells that hold Exit (the start position too if it does).
   const std::vector<std::size_t>& exits() const { return exits_; }
 
+  // Whether the player may ever stand on `cell`.
+  bool Open(std::size_t cell) const { return open_[cell]; }
+
  private:
   std::array<std::uint16_t, cellCount> distance_{};
+  std::array<bool, cellCount> open_{};
   // [key][to]: the cells from which that key leads there
   std::array<std::array<std::bitset<cellCount>, cellCount>, 4> leads_{};
   bool staysMayChange_ = false;

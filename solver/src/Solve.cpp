@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "Engines.h"
+#include "FillBound.h"
 #include "MemoryLimit.h"
 #include "Reachability.h"
 #include "SearchRules.h"
@@ -71,12 +72,28 @@ std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit, SearchE
 
 std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
   const Position start = StartPosition(level);
+  const std::size_t startCell = Board::Index(start.x, start.y);
   const detail::Reachability reach(level, start);
-  if (reach.Distance(Board::Index(start.x, start.y)) != detail::Reachability::never) return {};
   UnsolvableProof proof;
   for (const std::size_t cell : reach.exits()) {
     proof.exits.emplace_back(static_cast<int>(cell % boardSize),
                              static_cast<int>(cell / boardSize));
+  }
+  if (reach.Distance(startCell) != detail::Reachability::never) {
+    // Water in the way needs more blocks than can ever sink into it.
+    const detail::FillBound fill(level, start, reach);
+    if (!fill.active()) return {};
+    detail::FillBound::Cache cache;
+    detail::FillBound::Blocks blocks;
+    fill.Summarize(level, cache, blocks);
+    const std::size_t needed = blocks.crossings[startCell];
+    if (needed <= blocks.pushes.size()) return {};
+    proof.reason =
+        "every way to the exit crosses " + Figure(needed, "water cell", "water cells") + ", but " +
+        (blocks.pushes.empty() ? std::string("no block")
+                               : "only " + Figure(blocks.pushes.size(), "block", "blocks")) +
+        " can ever be pushed into water";
+    return proof;
   }
   if (reach.exits().empty()) {
     proof.reason = "the level has no exit";

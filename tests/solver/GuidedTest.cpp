@@ -20,6 +20,7 @@ namespace {
 using test::ExpectWinsOnLastPress;
 using test::Letters;
 using test::RandomLevel;
+using test::RandomWaterLevel;
 using test::SmallBoard;
 
 SolveResult SolveWith(const Board& level, SearchEngine engine, int threads = 0) {
@@ -49,6 +50,25 @@ TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchOnRandomLevels) {
   EXPECT_GT(solved, 60) << "too few random levels had a solution to compare";
 }
 
+TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchWhereBlocksMustFillWater) {
+  std::mt19937 random(5);
+  int solved = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Board level = RandomWaterLevel(random);
+    SCOPED_TRACE("round " + std::to_string(round));
+    const SolveResult reference = SolveWith(level, SearchEngine::BreadthFirst);
+    ASSERT_NE(reference.outcome, SolveOutcome::LimitReached);
+    const SolveResult guided = SolveWith(level, SearchEngine::Guided);
+    ASSERT_EQ(guided.outcome, reference.outcome) << guided.reason;
+    if (guided.outcome != SolveOutcome::Solved) continue;
+    ++solved;
+    EXPECT_EQ(guided.moves.size(), reference.moves.size())
+        << Letters(guided.moves) << " against " << Letters(reference.moves);
+    ExpectWinsOnLastPress(level, guided.moves);
+  }
+  EXPECT_GT(solved, 60) << "too few random levels had a solution to compare";
+}
+
 // Open rooms with blocks and water, larger than the random ones, where many solutions of the
 // same length compete.
 const std::vector<Board>& Rooms() {
@@ -56,6 +76,7 @@ const std::vector<Board>& Rooms() {
       SmallBoard({"@......", ".$..$..", ".......", "~~~~~~~", "~~~~~~~", "......E"}),
       SmallBoard({"@.....#", "..$$..#", ".$..$.>", "......v", "~~CC~~.", "...E..<"}),
       SmallBoard({"@.G...", ".$.$H.", "..S..$", "~~~.~~", "~~~~~~", "..E..."}),
+      SmallBoard({"@......", ".$..$..", "...$...", "~~~~~~~", "~~~~~~~", "~~~~~~~", "......E"}),
   };
   return rooms;
 }
@@ -85,7 +106,7 @@ TEST(GuidedTest, GivesTheSameSolutionOnEveryThreadCountAndEncoding) {
 // Threads count the states they add themselves while the limit is far off, and one by one once
 // a bucket could reach it: either way the search stores exactly as many as the limit allows.
 TEST(GuidedTest, AStateLimitIsHeldExactlyOnEveryThreadCount) {
-  const Board& level = Rooms()[0];
+  const Board& level = Rooms()[3];
   const SolveResult all = SolveWith(level, SearchEngine::Guided, 1);
   ASSERT_EQ(all.outcome, SolveOutcome::Solved) << all.reason;
   ASSERT_GT(all.stored, 5000U) << "too few states for buckets that several threads share";

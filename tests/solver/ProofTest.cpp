@@ -16,6 +16,7 @@ namespace velmora {
 namespace {
 
 using test::RandomLevel;
+using test::RandomWaterLevel;
 using test::SmallBoard;
 
 struct ProofCase {
@@ -65,6 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
         ProofCase{"SealingBlockBecomesAWall", {"@SE"}, "the exit at (2, 0) can never be reached"},
         ProofCase{"HiddenWallBecomesAWall", {"@HE"}, "the exit at (2, 0) can never be reached"},
         ProofCase{"WaterWithoutBlocks", {"@.~E"}, "the exit at (3, 0) can never be reached"},
+        // Each water cell on the way needs a block of its own that can reach water.
+        ProofCase{"TooFewBlocksForTheWater",
+                  {"@..", ".$.", "...", "~~~", "~~~", "..E"},
+                  "every way to the exit crosses 2 water cells, but only 1 block can ever be "
+                  "pushed into water"},
+        ProofCase{"BlockStuckInACorner",
+                  {"$@.", "...", "~~~", "..E"},
+                  "every way to the exit crosses 1 water cell, but no block can ever be pushed "
+                  "into water"},
+        ProofCase{"BlockAgainstTheWater", {"@..", ".$.", ".$.", "~~~", "~~~", "..E"}, nullptr},
         // Cells that might one day be passable are not proofs.
         ProofCase{"WaterWithABlock", {"@$~E"}, nullptr},
         ProofCase{"BlockInTheWay", {"@$E"}, nullptr}, ProofCase{"GhostBlock", {"@GE"}, nullptr},
@@ -97,11 +108,12 @@ TEST(ProofTest, ALevelWithoutAPlayerRidesFromTheTopLeftCorner) {
 }
 
 TEST(ProofTest, NeverClaimsALevelThatTheSearchSolves) {
-  // The reference search does not use the proof, so it checks it on random levels.
+  // The reference search does not use the proof, so it checks it on random levels, half of
+  // them rooms with water and blocks.
   std::mt19937 random(9);
   int proofs = 0;
-  for (int round = 0; round < 400; ++round) {
-    const Board level = RandomLevel(random);
+  for (int round = 0; round < 800; ++round) {
+    const Board level = round % 2 == 0 ? RandomLevel(random) : RandomWaterLevel(random);
     const std::optional<UnsolvableProof> proof = ProveUnsolvable(level);
     if (!proof) continue;
     ++proofs;
@@ -111,7 +123,7 @@ TEST(ProofTest, NeverClaimsALevelThatTheSearchSolves) {
     EXPECT_EQ(result.outcome, SolveOutcome::NoSolution)
         << "round " << round << ": " << proof->reason;
   }
-  EXPECT_GT(proofs, 50);
+  EXPECT_GT(proofs, 100);
 }
 
 }  // namespace

@@ -69,4 +69,30 @@ inline Board RandomLevel(std::mt19937& random) {
   return level;
 }
 
+// A random room without arrows, where a band of water, one or two rows deep, lies between the
+// player above it and the exit below, with blocks above it to fill it and walls and the other
+// tiles about: the levels where blocks have to fill water before the exit can be reached.
+inline Board RandomWaterLevel(std::mt19937& random) {
+  static constexpr TileCode weighted[] = {
+      Floor, Floor, Floor, Floor, Floor,      Floor,          Floor,  Floor,
+      Block, Block, Block, Wall,  GhostBlock, CrumblingFloor, Socket, HiddenWall};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(weighted) - 1);
+  const int w = std::uniform_int_distribution<int>(4, 6)(random);
+  const int h = std::uniform_int_distribution<int>(5, 7)(random);
+  const int band = std::uniform_int_distribution<int>(1, 2)(random);
+  const int top = std::uniform_int_distribution<int>(2, h - band - 1)(random);
+  Board level;
+  level.cells.fill(Wall);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool inBand = y >= top && y < top + band;
+      level(x, y) = inBand && random() % 5 != 0 ? Water : weighted[pick(random)];
+    }
+  }
+  std::uniform_int_distribution<int> anyX(0, w - 1);
+  level(anyX(random), std::uniform_int_distribution<int>(0, top - 1)(random)) = Player;
+  level(anyX(random), std::uniform_int_distribution<int>(top + band, h - 1)(random)) = Exit;
+  return level;
+}
+
 }  // namespace velmora::test

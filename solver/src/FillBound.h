@@ -1,0 +1,75 @@
+// A second lower bound for levels where water stands between the player and the exit: every
+// water cell the player still has to cross needs a block of its own sunk into it first, and
+// each press moves at most one block one cell.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "Reachability.h"
+#include "StateCodec.h"
+#include "velmora/Board.h"
+
+namespace velmora::detail {
+
+class FillBound {
+ public:
+  static constexpr std::uint16_t never = Reachability::never;
+
+  // What the bound needs to know of one board: its blocks that can still reach water, and how
+  // many water cells a way from each cell to the exit has to cross at the least.
+  struct Blocks {
+    std::vector<std::uint8_t> cells;    // in order of `pushes`
+    std::vector<std::uint16_t> pushes;  // ascending: presses that move the block into water
+    std::array<std::uint8_t, cellCount> crossings{};
+  };
+
+  // Per thread: the crossings of the water configurations met lately.
+  class Cache {
+   public:
+    static constexpr std::size_t size = 64;
+
+   private:
+    friend class FillBound;
+    struct Entry {
+      bool used = false;
+      std::array<std::uint64_t, 4> water{};
+      std::array<std::uint8_t, cellCount> crossings{};
+    };
+    std::array<Entry, size> entries_{};
+  };
+
+  // `level` as searched; `reach` on the same level. The bound applies only where every press
+  // moves the player by at most one cell, that is, on levels without arrows.
+  FillBound(const Board& level, Position start, const Reachability& reach);
+
+  bool active() const { return active_; }
+
+  // Fills `blocks` for `board`.
+  void Summarize(const Board& board, Cache& cache, Blocks& blocks) const;
+
+  // Presses still needed at the least with the player at `cell` on the summarized board, or
+  // `never` when too few blocks can reach water for the crossings left; 0 when no water is in
+  // the way.
+  std::uint16_t Bound(const Blocks& blocks, std::size_t cell) const;
+
+ private:
+  const std::uint8_t* Crossings(const Board& board, Cache& cache) const;
+
+  bool active_ = false;
+  const Reachability& reach_;
+  std::array<bool, cellCount> water_{};            // water in the level
+  std::array<bool, cellCount> holds_{};            // may ever hold a block
+  std::array<std::uint16_t, cellCount> pushes_{};  // fewest presses moving a block there into water
+  // For each cell, the cells from which the player can start pushing a block there on its way
+  // to water, as a 4-bit set of directions from the block.
+  std::array<std::uint8_t, cellCount> pushFrom_{};
+  // Fewest presses between two cells that may hold the player, on the relaxed board.
+  std::vector<std::uint16_t> walk_;
+  std::uint16_t afterLastFill_ = never;  // presses from the last sinking push to a win
+  std::vector<std::size_t> winning_;     // cells from which one press wins
+  std::vector<std::uint8_t> waterCells_;
+};
+
+}  // namespace velmora::detail
