@@ -49,34 +49,11 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
     if (reach.Distance(cell) == 1) winning_.push_back(cell);
   }
 
-  // Pushes into water, counted backwards from the water.
+  PushesInto(water_, pushes_);
   const auto pushable = [&](std::size_t block, int d) {
     const int behind = Step(block, (d + 2) % 4);
     return holds_[block] && behind >= 0 && reach.Open(static_cast<std::size_t>(behind));
   };
-  pushes_.fill(never);
-  std::vector<std::size_t> queue;
-  for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    for (int d = 0; d < 4; ++d) {
-      const int target = Step(cell, d);
-      if (target >= 0 && water_[static_cast<std::size_t>(target)] && pushable(cell, d) &&
-          pushes_[cell] == never) {
-        pushes_[cell] = 1;
-        queue.push_back(cell);
-      }
-    }
-  }
-  for (std::size_t head = 0; head < queue.size(); ++head) {
-    const std::size_t target = queue[head];
-    for (int d = 0; d < 4; ++d) {
-      const int from = Step(target, (d + 2) % 4);
-      if (from < 0) continue;
-      const auto block = static_cast<std::size_t>(from);
-      if (pushes_[block] != never || !pushable(block, d)) continue;
-      pushes_[block] = static_cast<std::uint16_t>(pushes_[target] + 1);
-      queue.push_back(block);
-    }
-  }
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     for (int d = 0; d < 4; ++d) {
       const int target = Step(cell, d);
@@ -114,7 +91,40 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
   }
 }
 
-const std::uint8_t* FillBound::Crossings(const Board& board, Cache& cache) const {
+void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
+                           std::array<std::uint16_t, cellCount>& pushes) const {
+  const auto pushable = [&](std::size_t block, int d) {
+    const int behind = Step(block, (d + 2) % 4);
+    return holds_[block] && behind >= 0 && reach_.Open(static_cast<std::size_t>(behind));
+  };
+  // Counted backwards from the targets; a block passes over other water as if it were filled.
+  pushes.fill(never);
+  std::array<std::uint8_t, cellCount> queue{};
+  std::size_t tail = 0;
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    for (int d = 0; d < 4; ++d) {
+      const int target = Step(cell, d);
+      if (target >= 0 && targets[static_cast<std::size_t>(target)] && pushable(cell, d) &&
+          pushes[cell] == never) {
+        pushes[cell] = 1;
+        queue[tail++] = static_cast<std::uint8_t>(cell);
+      }
+    }
+  }
+  for (std::size_t head = 0; head < tail; ++head) {
+    const std::size_t target = queue[head];
+    for (int d = 0; d < 4; ++d) {
+      const int from = Step(target, (d + 2) % 4);
+      if (from < 0) continue;
+      const auto block = static_cast<std::size_t>(from);
+      if (pushes[block] != never || !pushable(block, d)) continue;
+      pushes[block] = static_cast<std::uint16_t>(pushes[target] + 1);
+      queue[tail++] = static_cast<std::uint8_t>(block);
+    }
+  }
+}
+
+const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& cache) const {
   std::array<std::uint64_t, 4> water{};
   std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
   for (const std::uint8_t cell : waterCells_) {
@@ -123,7 +133,7 @@ const std::uint8_t* FillBound::Crossings(const Board& board, Cache& cache) const
     hash = (hash ^ cell) * 0xFF51AFD7ED558CCDULL;
   }
   Cache::Entry& entry = cache.entries_[(hash >> 32) % Cache::size];
-  if (entry.used && entry.water == water) return entry.crossings.data();
+  if (entry.used && entry.water == water) return entry;
   entry.used = true;
   entry.water = water;
 
@@ -153,14 +163,29 @@ const std::uint8_t* FillBound::Crossings(const Board& board, Cache& cache) const
       }
     }
   }
-  return crossings.data();
+
+  // The way crosses a cell after which one more crossing is left at the least, one after which
+  // two are, and so on: each of those needs a block of its own.
+  std::array<bool, cellCount> targets{};
+  std::array<std::uint16_t, cellCount> pushes{};
+  for (std::size_t layer = 0; layer < layers; ++layer) {
+    targets.fill(false);
+    for (const std::uint8_t cell : waterCells_) {
+      targets[cell] = board.cells[cell] == Water && crossings[cell] == layer;
+    }
+    PushesInto(targets, pushes);
+    for (std::size_t cell = 0; cell < cellCount; ++cell)
+      entry.layerPushes[cell][layer] = pushes[cell];
+  }
+  return entry;
 }
 
 void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks) const {
-  const std::uint8_t* crossings = Crossings(board, cache);
-  std::copy(crossings, crossings + cellCount, blocks.crossings.begin());
+  const Cache::Entry& entry = Crossings(board, cache);
+  blocks.crossings = entry.crossings;
   blocks.cells.clear();
   blocks.pushes.clear();
+  blocks.layerPushes.clear();
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (board.cells[cell] != Block || pushes_[cell] == never) continue;
     // Insertion in order of pushes: boards hold few blocks.
@@ -169,7 +194,47 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks) cons
     blocks.pushes.insert(blocks.pushes.begin() + static_cast<std::ptrdiff_t>(at), pushes_[cell]);
     blocks.cells.insert(blocks.cells.begin() + static_cast<std::ptrdiff_t>(at),
                         static_cast<std::uint8_t>(cell));
+    blocks.layerPushes.insert(blocks.layerPushes.begin() + static_cast<std::ptrdiff_t>(at),
+                              entry.layerPushes[cell]);
   }
+}
+
+std::uint32_t FillBound::Approach(std::size_t block, const std::uint16_t* walks) const {
+  std::uint32_t approach = never;
+  for (int d = 0; d < 4; ++d) {
+    if (((pushFrom_[block] >> d) & 1U) == 0) continue;
+    const auto behind = static_cast<std::size_t>(Step(block, (d + 2) % 4));
+    approach = std::min<std::uint32_t>(approach, walks[behind]);
+  }
+  return approach;
+}
+
+// Blocks matched to crossings one to one, by their pushes into each, and the walk to the first.
+std::uint16_t FillBound::Matched(const Blocks& blocks, std::size_t cell, std::size_t needed) const {
+  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max() / 4;
+  const std::uint16_t* walks = walk_.data() + cell * cellCount;
+  const std::size_t full = (std::size_t{1} << needed) - 1;
+  // [crossings filled][whether the block pushed first is among them]
+  std::array<std::array<std::uint32_t, 2>, 1U << layers> best{};
+  for (auto& row : best) row.fill(none);
+  best[0][0] = 0;
+  for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
+    const std::uint32_t approach = Approach(blocks.cells[i], walks);
+    const LayerPushes& pushes = blocks.layerPushes[i];
+    // Masks only grow, so going down from the full one uses each block at most once.
+    for (std::size_t mask = full; mask-- > 0;) {
+      for (std::size_t layer = 0; layer < needed; ++layer) {
+        if ((mask >> layer & 1U) != 0 || pushes[layer] == never) continue;
+        std::array<std::uint32_t, 2>& to = best[mask | std::size_t{1} << layer];
+        to[0] = std::min(to[0], best[mask][0] + pushes[layer]);
+        to[1] = std::min(to[1], best[mask][1] + pushes[layer]);
+        if (approach != never) to[1] = std::min(to[1], best[mask][0] + pushes[layer] + approach);
+      }
+    }
+  }
+  if (best[full][1] >= none) return never;
+  return static_cast<std::uint16_t>(
+      std::min<std::uint32_t>(best[full][1] + afterLastFill_, never - 1));
 }
 
 std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
@@ -178,21 +243,16 @@ std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
   if (needed == unreachable || needed > blocks.pushes.size() || afterLastFill_ == never) {
     return never;
   }
-  // The `needed` blocks with the fewest pushes, or those but the last and the one the player
-  // pushes first.
+  if (needed <= layers) return Matched(blocks, cell, needed);
+  // Many crossings: the blocks with the fewest pushes into any water, or those but the last
+  // and the one the player pushes first.
   std::uint32_t fewest = 0;
   for (std::size_t i = 0; i + 1 < needed; ++i) fewest += blocks.pushes[i];
   const std::uint32_t last = blocks.pushes[needed - 1U];
   const std::uint16_t* walks = walk_.data() + cell * cellCount;
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
   for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
-    const std::size_t block = blocks.cells[i];
-    std::uint32_t approach = never;
-    for (int d = 0; d < 4; ++d) {
-      if (((pushFrom_[block] >> d) & 1U) == 0) continue;
-      const auto behind = static_cast<std::size_t>(Step(block, (d + 2) % 4));
-      approach = std::min<std::uint32_t>(approach, walks[behind]);
-    }
+    const std::uint32_t approach = Approach(blocks.cells[i], walks);
     if (approach == never) continue;
     const std::uint32_t pushes = fewest + (i < needed ? last : blocks.pushes[i]);
     best = std::min(best, approach + pushes);

@@ -1,6 +1,7 @@
 // A second lower bound for levels where water stands between the player and the exit: every
 // water cell the player still has to cross needs a block of its own sunk into it first, and
-// each press moves at most one block one cell.
+// each press moves at most one block one cell. Where few crossings are left, each block is
+// matched to the crossing it fills: a deep cell of a moat needs longer pushes than its shore.
 #pragma once
 
 #include <array>
@@ -19,16 +20,22 @@ class FillBound {
 
   // What the bound needs to know of one board: its blocks that can still reach water, and how
   // many water cells a way from each cell to the exit has to cross at the least.
+  static constexpr std::size_t layers = 4;  // crossings matched block by block, at most
+  using LayerPushes = std::array<std::uint16_t, layers>;
+
   struct Blocks {
     std::vector<std::uint8_t> cells;    // in order of `pushes`
     std::vector<std::uint16_t> pushes;  // ascending: presses that move the block into water
+    // For each block of `cells`: presses that move it into a water cell after which a way to
+    // the exit crosses 0, 1, 2 or 3 more water cells at the least.
+    std::vector<LayerPushes> layerPushes;
     std::array<std::uint8_t, cellCount> crossings{};
   };
 
   // Per thread: the crossings of the water configurations met lately.
   class Cache {
    public:
-    static constexpr std::size_t size = 64;
+    static constexpr std::size_t size = 128;
 
    private:
     friend class FillBound;
@@ -36,6 +43,7 @@ class FillBound {
       bool used = false;
       std::array<std::uint64_t, 4> water{};
       std::array<std::uint8_t, cellCount> crossings{};
+      std::array<LayerPushes, cellCount> layerPushes{};
     };
     std::array<Entry, size> entries_{};
   };
@@ -55,7 +63,12 @@ class FillBound {
   std::uint16_t Bound(const Blocks& blocks, std::size_t cell) const;
 
  private:
-  const std::uint8_t* Crossings(const Board& board, Cache& cache) const;
+  const Cache::Entry& Crossings(const Board& board, Cache& cache) const;
+  // Fewest presses that move a block from each cell into one of the `targets`, or `never`.
+  void PushesInto(const std::array<bool, cellCount>& targets,
+                  std::array<std::uint16_t, cellCount>& pushes) const;
+  std::uint16_t Matched(const Blocks& blocks, std::size_t cell, std::size_t needed) const;
+  std::uint32_t Approach(std::size_t block, const std::uint16_t* walks) const;
 
   bool active_ = false;
   const Reachability& reach_;

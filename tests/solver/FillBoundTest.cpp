@@ -62,5 +62,36 @@ TEST(FillBoundTest, NeverExceedsTheShortestSolutionFromAnyState) {
   EXPECT_GT(decisive, 10) << "too few states where the bound mattered";
 }
 
+TEST(FillBoundTest, NeverExceedsThePressesLeftAlongAShortestSolution) {
+  std::mt19937 random(12);
+  int decisive = 0;
+  for (int round = 0; round < 300; ++round) {
+    const Board level = test::RandomWaterLevel(random);
+    SolveOptions options;
+    options.engine = SearchEngine::BreadthFirst;
+    const SolveResult reference = Solve(level, options);
+    if (reference.outcome != SolveOutcome::Solved) continue;
+    HeadlessRules game;
+    StartLevel(game, level);
+    const Position start{game.playerX, game.playerY};
+    const Reachability reach(level, start);
+    const FillBound fill(level, start, reach);
+    if (!fill.active()) continue;
+    FillBound::Cache cache;
+    FillBound::Blocks blocks;
+    for (std::size_t press = 0; press < reference.moves.size(); ++press) {
+      const std::size_t cell = Board::Index(game.playerX, game.playerY);
+      fill.Summarize(game.board, cache, blocks);
+      const std::uint16_t bound = fill.Bound(blocks, cell);
+      const std::size_t left = reference.moves.size() - press;
+      EXPECT_LE(bound, left) << "round " << round << ", press " << press << "\n"
+                             << FormatLevelText(game.board);
+      if (bound > reach.Distance(cell)) ++decisive;
+      game.HandleKeyDown(static_cast<std::int16_t>(reference.moves[press]), 0);
+    }
+  }
+  EXPECT_GT(decisive, 50) << "too few states where the bound mattered";
+}
+
 }  // namespace
 }  // namespace velmora

@@ -69,17 +69,17 @@ inline Board RandomLevel(std::mt19937& random) {
   return level;
 }
 
-// A random room without arrows, where a band of water, one or two rows deep, lies between the
+// A random room without arrows, where a band of water, one to `deepest` rows deep, lies between the
 // player above it and the exit below, with blocks above it to fill it and walls and the other
 // tiles about: the levels where blocks have to fill water before the exit can be reached.
-inline Board RandomWaterLevel(std::mt19937& random) {
+inline Board RandomWaterLevel(std::mt19937& random, int deepest = 2) {
   static constexpr TileCode weighted[] = {
       Floor, Floor, Floor, Floor, Floor,      Floor,          Floor,  Floor,
       Block, Block, Block, Wall,  GhostBlock, CrumblingFloor, Socket, HiddenWall};
   std::uniform_int_distribution<std::size_t> pick(0, std::size(weighted) - 1);
   const int w = std::uniform_int_distribution<int>(4, 6)(random);
   const int h = std::uniform_int_distribution<int>(5, 7)(random);
-  const int band = std::uniform_int_distribution<int>(1, 2)(random);
+  const int band = std::uniform_int_distribution<int>(1, deepest)(random);
   const int top = std::uniform_int_distribution<int>(2, h - band - 1)(random);
   Board level;
   level.cells.fill(Wall);
