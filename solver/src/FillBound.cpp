@@ -8,6 +8,7 @@
 #include "FillBound.h"
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -60,7 +61,7 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
       if (target < 0 || !pushable(cell, d)) continue;
       const auto t = static_cast<std::size_t>(target);
       if (water_[t] || (holds_[t] && pushes_[t] != never)) {
-        pushFrom_[cell] = static_cast<std::uint8_t>(pushFrom_[cell] | 1U << d);
+        pushers_[cell][pusherCount_[cell]++] = static_cast<std::uint8_t>(Step(cell, (d + 2) % 4));
       }
       // The push that sinks a block leaves the player where the block stood.
       if (water_[t] && reach.Open(cell)) {
@@ -124,7 +125,8 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   }
 }
 
-const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& cache) const {
+const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& cache,
+                                                    const Blocks* keep) const {
   std::array<std::uint64_t, 4> water{};
   std::uint64_t hash = 0x9E3779B97F4A7C15ULL;
   for (const std::uint8_t cell : waterCells_) {
@@ -132,9 +134,13 @@ const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& c
     water[cell / 64] |= std::uint64_t{1} << (cell % 64);
     hash = (hash ^ cell) * 0xFF51AFD7ED558CCDULL;
   }
-  Cache::Entry& entry = cache.entries_[(hash >> 32) % Cache::size];
-  if (entry.used && entry.water == water) return entry;
-  entry.used = true;
+  std::unique_ptr<Cache::Entry>* slot = &cache.entries_[(hash >> 32) % Cache::size];
+  if (*slot && (*slot)->water == water) return **slot;
+  if (*slot && keep != nullptr && keep->crossings == (*slot)->crossings.data()) {
+    slot = &cache.spare_;
+  }
+  if (!*slot) *slot = std::make_unique<Cache::Entry>();
+  Cache::Entry& entry = **slot;
   entry.water = water;
 
   // Fewest water cells entered on a way from each cell to a cell from which one press wins.
@@ -180,13 +186,24 @@ const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& c
   return entry;
 }
 
-void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks) const {
-  const Cache::Entry& entry = Crossings(board, cache);
-  blocks.crossings = entry.crossings;
+void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks,
+                          const Blocks* keep) const {
+  const Cache::Entry& entry = Crossings(board, cache, keep);
+  blocks.crossings = entry.crossings.data();
   blocks.cells.clear();
   blocks.pushes.clear();
   blocks.layerPushes.clear();
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    // Eight cells at a time: most hold no block.
+    if (cell % 8 == 0 && cell + 8 <= cellCount) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, board.cells.data() + cell, sizeof eight);
+      const std::uint64_t diff = eight ^ (0x0101010101010101ULL * static_cast<std::uint8_t>(Block));
+      if (((diff - 0x0101010101010101ULL) & ~diff & 0x8080808080808080ULL) == 0) {
+        cell += 7;
+        continue;
+      }
+    }
     if (board.cells[cell] != Block || pushes_[cell] == never) continue;
     // Insertion in order of pushes: boards hold few blocks.
     std::size_t at = blocks.pushes.size();
@@ -201,10 +218,8 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks) cons
 
 std::uint32_t FillBound::Approach(std::size_t block, const std::uint16_t* walks) const {
   std::uint32_t approach = never;
-  for (int d = 0; d < 4; ++d) {
-    if (((pushFrom_[block] >> d) & 1U) == 0) continue;
-    const auto behind = static_cast<std::size_t>(Step(block, (d + 2) % 4));
-    approach = std::min<std::uint32_t>(approach, walks[behind]);
+  for (std::size_t i = 0; i < pusherCount_[block]; ++i) {
+    approach = std::min<std::uint32_t>(approach, walks[pushers_[block][i]]);
   }
   return approach;
 }

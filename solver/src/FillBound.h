@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Reachability.h"
@@ -29,7 +30,8 @@ class FillBound {
     // For each block of `cells`: presses that move it into a water cell after which a way to
     // the exit crosses 0, 1, 2 or 3 more water cells at the least.
     std::vector<LayerPushes> layerPushes;
-    std::array<std::uint8_t, cellCount> crossings{};
+    // For each cell, in the cache that summarized the board.
+    const std::uint8_t* crossings = nullptr;
   };
 
   // Per thread: the crossings of the water configurations met lately.
@@ -40,12 +42,14 @@ class FillBound {
    private:
     friend class FillBound;
     struct Entry {
-      bool used = false;
       std::array<std::uint64_t, 4> water{};
       std::array<std::uint8_t, cellCount> crossings{};
       std::array<LayerPushes, cellCount> layerPushes{};
     };
-    std::array<Entry, size> entries_{};
+    // Allocated when first used: most levels meet only a few water configurations.
+    std::array<std::unique_ptr<Entry>, size> entries_{};
+    // For a board whose entry would take the place of one still in use.
+    std::unique_ptr<Entry> spare_;
   };
 
   // `level` as searched; `reach` on the same level. The bound applies only where every press
@@ -54,8 +58,10 @@ class FillBound {
 
   bool active() const { return active_; }
 
-  // Fills `blocks` for `board`.
-  void Summarize(const Board& board, Cache& cache, Blocks& blocks) const;
+  // Fills `blocks` for `board`. Its crossings stay valid until `cache` summarizes another
+  // board, but for the summary passed as `keep`, whose crossings that leaves in place.
+  void Summarize(const Board& board, Cache& cache, Blocks& blocks,
+                 const Blocks* keep = nullptr) const;
 
   // Presses still needed at the least with the player at `cell` on the summarized board, or
   // `never` when too few blocks can reach water for the crossings left; 0 when no water is in
@@ -63,7 +69,7 @@ class FillBound {
   std::uint16_t Bound(const Blocks& blocks, std::size_t cell) const;
 
  private:
-  const Cache::Entry& Crossings(const Board& board, Cache& cache) const;
+  const Cache::Entry& Crossings(const Board& board, Cache& cache, const Blocks* keep) const;
   // Fewest presses that move a block from each cell into one of the `targets`, or `never`.
   void PushesInto(const std::array<bool, cellCount>& targets,
                   std::array<std::uint16_t, cellCount>& pushes) const;
@@ -76,8 +82,9 @@ class FillBound {
   std::array<bool, cellCount> holds_{};            // may ever hold a block
   std::array<std::uint16_t, cellCount> pushes_{};  // fewest presses moving a block there into water
   // For each cell, the cells from which the player can start pushing a block there on its way
-  // to water, as a 4-bit set of directions from the block.
-  std::array<std::uint8_t, cellCount> pushFrom_{};
+  // to water.
+  std::array<std::array<std::uint8_t, 4>, cellCount> pushers_{};
+  std::array<std::uint8_t, cellCount> pusherCount_{};
   // Fewest presses between two cells that may hold the player, on the relaxed board.
   std::vector<std::uint16_t> walk_;
   std::uint16_t afterLastFill_ = never;  // presses from the last sinking push to a win

@@ -317,7 +317,7 @@ std::uint16_t Guided::ChildBound(Worker& worker, const Board& child, std::size_t
   if (fill_.active()) {
     // Without arrows a press moved a block exactly when the player stepped onto one.
     const bool pushed = cell != parentCell && worker.board.cells[cell] == Block;
-    if (pushed) fill_.Summarize(child, worker.fillCache, worker.childBlocks);
+    if (pushed) fill_.Summarize(child, worker.fillCache, worker.childBlocks, &worker.blocks);
     const std::uint16_t fill = fill_.Bound(pushed ? worker.childBlocks : worker.blocks, cell);
     if (fill == FillBound::never) return fill;
     bound = std::max(bound, fill);
