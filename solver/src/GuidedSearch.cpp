@@ -158,6 +158,7 @@ class Guided {
         memory_(memoryLimit),
         maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits(), pressBits)),
         set_(codec_->words(), codec_->bits(), pressBits, maxStates_, memory_),
+        stepsDirectly_(StepsDirectly(level_, reach_)),
         pool_(ThreadCount(options)) {
     workers_.resize(static_cast<std::size_t>(pool_.size()));
     for (Worker& worker : workers_) {
@@ -242,7 +243,11 @@ class Guided {
   bool Merge(int presses);
   // Finds the state, stored with `target` presses, that one press takes to `current`.
   bool StepBack(const std::vector<std::uint64_t>& current, int target, bool anyKey, Choice& best);
+  // The same, where every press moves the player by one cell or changes nothing: from the few
+  // boards that such a press can have come from, instead of a pass over the whole set.
+  bool StepBackDirectly(const std::vector<std::uint64_t>& current, int target, Choice& best);
   std::vector<KeyCode> TraceBack(Choice win, int presses);
+  static bool StepsDirectly(const Board& level, const Reachability& reach);
   void Report();
 
   Board level_;
@@ -255,6 +260,7 @@ class Guided {
   MemoryCount memory_;
   std::size_t maxStates_;
   StateSet set_;
+  bool stepsDirectly_;
   WorkerPool pool_;
   std::vector<Worker> workers_;
   std::map<std::pair<int, int>, std::vector<std::uint64_t>> open_;  // (f, presses) -> keys
@@ -477,6 +483,86 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
   return best.any;
 }
 
+bool Guided::StepsDirectly(const Board& level, const Reachability& reach) {
+  // Arrows carry the player and blocks on; a bump that changes the board where the player
+  // stands leaves it in place.
+  return std::none_of(level.cells.begin(), level.cells.end(), IsArrow) && !reach.Leads(0, 0, 0);
+}
+
+bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int target, Choice& best) {
+  best = Choice{};
+  Worker& worker = workers_.front();
+  SearchRules& rules = worker.rules;
+  Board board;
+  Position position;
+  codec_->Decode(current.data(), board, position);
+  std::vector<std::uint64_t> key(words_);
+  // Offers the board `before`, with the player at `from`, pressing `move`.
+  const auto offer = [&](const Board& before, Position from, int move) {
+    try {
+      codec_->Encode(before, from, key.data());
+    } catch (const CodecFailure&) {
+      return;  // a board that the level can never show
+    }
+    if (set_.Presses(key.data(), set_.Hash(key.data())) != target) return;
+    rules.board = before;
+    rules.playerX = from.x;
+    rules.playerY = from.y;
+    rules.won = false;
+    rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
+    if (rules.won) return;
+    codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.Child());
+    if (!std::equal(current.begin(), current.end(), worker.Child())) return;
+    const std::size_t cell = Board::Index(from.x, from.y);
+    if (best.Takes(cell, before, move)) best.Take(cell, before, move, key.data(), words_);
+  };
+  if (target == 0) {
+    for (int move = 0; move < 4; ++move) offer(level_, start_, move);
+    return best.any;
+  }
+  // After the first press the player always stands on Player or PlayerOnCrumbling, and a press
+  // that changed the board moved it by one cell: from Player it left Floor, from crumbling
+  // floor a Wall; it entered Floor, a ghost block, crumbling floor, or a block it pushed on onto
+  // floor, into water or into a socket.
+  static constexpr int dx[4] = {0, 1, 0, -1};
+  static constexpr int dy[4] = {-1, 0, 1, 0};
+  const Position to = position;
+  const TileCode arrived = board(to.x, to.y);
+  for (int move = 0; move < 4; ++move) {
+    const Position from{static_cast<Coord>(to.x - dx[move]), static_cast<Coord>(to.y - dy[move])};
+    if (!OnBoard(from.x, from.y)) continue;
+    Board before = board;
+    const TileCode left = board(from.x, from.y);
+    if (left == Floor) {
+      before(from.x, from.y) = Player;
+    } else if (left == Wall) {
+      before(from.x, from.y) = PlayerOnCrumbling;
+    } else {
+      continue;
+    }
+    if (arrived == PlayerOnCrumbling) {
+      before(to.x, to.y) = CrumblingFloor;
+      offer(before, from, move);
+      continue;
+    }
+    if (arrived != Player) continue;
+    for (const TileCode entered : {Floor, GhostBlock}) {
+      before(to.x, to.y) = entered;
+      offer(before, from, move);
+    }
+    const int beyondX = to.x + dx[move];
+    const int beyondY = to.y + dy[move];
+    if (!OnBoard(beyondX, beyondY)) continue;
+    const TileCode now = board(beyondX, beyondY);
+    const TileCode was = now == Block ? Floor : now == Floor ? Water : now == Wall ? Socket : now;
+    if (was == now) continue;
+    before(to.x, to.y) = Block;
+    before(beyondX, beyondY) = was;
+    offer(before, from, move);
+  }
+  return best.any;
+}
+
 std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
   std::vector<KeyCode> moves{searchKeys[static_cast<std::size_t>(win.move)]};
   std::vector<std::uint64_t> current = win.key;
@@ -484,8 +570,9 @@ std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
     Choice best;
     // Every stored state was reached from one stored with a press fewer; the relaxed board
     // names the keys that can have done it, and all four are tried should it ever not.
-    const bool found =
-        StepBack(current, target, false, best) || StepBack(current, target, true, best);
+    const bool found = (stepsDirectly_ && StepBackDirectly(current, target, best)) ||
+                       StepBack(current, target, false, best) ||
+                       StepBack(current, target, true, best);
     if (options_.stop.stop_requested()) return {};
     if (!found) throw std::logic_error("a stored state has no state before it");
     moves.push_back(searchKeys[static_cast<std::size_t>(best.move)]);
