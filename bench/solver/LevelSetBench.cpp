@@ -140,8 +140,16 @@ double BytesPerState(const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --ratio-on NAME: measure the speed-up on the level of that file name instead of the
+  // largest, whose single-thread run may take many minutes.
+  std::string ratioOn;
+  if (argc >= 3 && std::strcmp(argv[1], "--ratio-on") == 0) {
+    ratioOn = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s LEVEL.txt...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--ratio-on NAME] LEVEL.txt...\n", argv[0]);
     return 2;
   }
   std::vector<std::string> names;
@@ -177,7 +185,7 @@ int main(int argc, char** argv) {
     total.seconds += f.seconds;
     memoryKiB += f.peakKiB - f.floorKiB;
     total.peakKiB = std::max(total.peakKiB, f.peakKiB);
-    if (f.stored > all[largest].stored) largest = i;
+    if (ratioOn.empty() ? f.stored > all[largest].stored : name == ratioOn) largest = i;
   }
   std::printf("%-32s %-13s %6s %7s %11llu %11llu %8.2f %9.1f %8.2f\n", "total", "", "", "",
               total.stored, total.explored, total.seconds,
@@ -189,7 +197,8 @@ int main(int argc, char** argv) {
       "(B/state: peak resident memory less the resident memory before the search, per "
       "state stored; total: summed over the levels)\n");
 
-  // The speed-up, both runs now and one after the other, on the level that stores the most.
+  // The speed-up, both runs now and one after the other, on the level that stores the most
+  // or the one asked for.
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const int many = std::min(16, cores);
   const Figures one = SolveInChild(levels[largest], 1);
