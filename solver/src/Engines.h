@@ -14,9 +14,9 @@ SolveResult SolveBreadthFirst(const Board& level, Position start, const SolveOpt
 // Bytes that one stored state of the breadth-first search can take at its peak.
 std::size_t BreadthFirstBytesPerState(const Board& level, Position start);
 
-// How wide the presses field of a stored state is: `first` bits (0 picks by the key: 12 where
-// the key's last word leaves them free, else 16), and `widest` bits for a search that went
-// deeper than `first` records. Tests lower them to reach the limits with small levels.
+// How wide the presses field of a stored state is: `first` bits (0 picks by the key: 12, or as
+// many more as fit in the same bytes), and `widest` bits for a search that went deeper than
+// `first` records. Tests lower them to reach the limits with small levels.
 struct PressFields {
   int first = 0;
   int widest = 16;

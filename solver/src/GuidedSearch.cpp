@@ -16,6 +16,7 @@
 
 #include "Engines.h"
 #include "FillBound.h"
+#include "KeyList.h"
 #include "PackedCodec.h"
 #include "Reachability.h"
 #include "SearchRules.h"
@@ -153,9 +154,11 @@ class Guided {
         options_(options),
         codec_(std::move(codec)),
         words_(static_cast<std::size_t>(codec_->words())),
+        keyBytes_(static_cast<std::size_t>(codec_->bits() + 7) / 8),
         reach_(level, start),
         fill_(level, start, reach_),
         memory_(memoryLimit),
+        chunks_(memory_),
         maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits(), pressBits)),
         set_(codec_->words(), codec_->bits(), pressBits, maxStates_, memory_),
         stepsDirectly_(StepsDirectly(level_, reach_)),
@@ -164,11 +167,8 @@ class Guided {
     for (Worker& worker : workers_) {
       StartLevel(worker.rules, level_);
       worker.child.resize(words_ + 2 * Worker::childPadding);
+      worker.key.resize(words_);
     }
-  }
-
-  ~Guided() {
-    for (auto& [bucket, keys] : open_) memory_.Give(keys.capacity() * sizeof(std::uint64_t));
   }
 
   static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,
@@ -181,13 +181,16 @@ class Guided {
                static_cast<double>(StateSet::SlotBytes(words, bits, pressBits)) / fullestLoad) +
            1;
   }
-  // The presses field a search starts with: 12 bits where the key leaves them free in its last
-  // word, else the array beside the keys, which records as many presses for the same bytes.
+  // The presses field a search starts with: 12 bits, or as many more as the same slot holds.
   static int FirstPressBits(const Codec& codec) {
-    return StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::embeddedBits) ==
-                   StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::widestPressBits)
-               ? StateSet::widestPressBits
-               : StateSet::embeddedBits;
+    const std::size_t bytes =
+        StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::embeddedBits);
+    int bits = StateSet::widestPressBits;
+    while (bits > StateSet::embeddedBits &&
+           StateSet::SlotBytes(codec.words(), codec.bits(), bits) != bytes) {
+      --bits;
+    }
+    return bits;
   }
 
   // Returns Stop::CodecFailure when a state did not fit the codec.
@@ -204,7 +207,8 @@ class Guided {
     SearchRules rules;
     Board board;
     std::vector<std::uint64_t> child;
-    std::map<int, std::vector<std::uint64_t>> staged;  // f -> keys of the next presses
+    std::vector<std::uint64_t> key;  // the state being expanded
+    std::map<int, KeyList> staged;   // f -> keys of the next presses
     Choice win;
     Choice step;
     FillBound::Cache fillCache;
@@ -230,16 +234,16 @@ class Guided {
   // Checks the caller's stop request and, on the caller's thread, reports progress.
   void Check(Worker& worker, int index);
 
-  // Grows `keys` to hold `words` words, if the memory limit allows.
-  bool Reserve(std::vector<std::uint64_t>& keys, std::size_t words);
-  bool Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key);
+  KeyList& Bucket(std::map<int, KeyList>& lists, int f) {
+    return lists.try_emplace(f, codec_->words(), keyBytes_, chunks_).first->second;
+  }
   // The lower bound for a child whose parent has `parentBound`: the larger of the relaxed
   // board's and the water's, and never less than the parent's less one, so that f never falls
   // along a path (the water's bound alone may fall by two in a press).
   std::uint16_t ChildBound(Worker& worker, const Board& child, std::size_t parentCell,
                            std::size_t cell, int parentBound);
   void Expand(Worker& worker, const std::uint64_t* key, int presses, int f, bool counted);
-  void ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int presses);
+  void ExpandBucket(KeyList& keys, int f, int presses);
   bool Merge(int presses);
   // Finds the state, stored with `target` presses, that one press takes to `current`.
   bool StepBack(const std::vector<std::uint64_t>& current, int target, bool anyKey, Choice& best);
@@ -255,15 +259,17 @@ class Guided {
   const SolveOptions& options_;
   std::unique_ptr<Codec> codec_;
   std::size_t words_;
+  std::size_t keyBytes_;  // of a key in an open bucket
   Reachability reach_;
   FillBound fill_;
   MemoryCount memory_;
+  ChunkPool chunks_;  // of the open buckets, which hold chunks until they are destroyed
   std::size_t maxStates_;
   StateSet set_;
   bool stepsDirectly_;
   WorkerPool pool_;
   std::vector<Worker> workers_;
-  std::map<std::pair<int, int>, std::vector<std::uint64_t>> open_;  // (f, presses) -> keys
+  std::map<std::pair<int, int>, KeyList> open_;  // (f, presses) -> keys
   std::atomic<Stop> stop_{Stop::None};
   // Whether a child lay deeper than the presses field records: the bucket still ends, since a
   // win found in it needs no deeper state.
@@ -274,25 +280,6 @@ class Guided {
   std::uint64_t reportedExplored_ = 0;
   std::chrono::steady_clock::time_point lastReport_ = std::chrono::steady_clock::now();
 };
-
-bool Guided::Reserve(std::vector<std::uint64_t>& keys, std::size_t words) {
-  const std::size_t before = keys.capacity();
-  if (words <= before) return true;
-  if (!memory_.Take((words - before) * sizeof(std::uint64_t))) return false;
-  keys.reserve(words);
-  // reserve may give more than asked for; that is held too.
-  if (keys.capacity() > words) memory_.Force((keys.capacity() - words) * sizeof(std::uint64_t));
-  return true;
-}
-
-bool Guided::Append(std::vector<std::uint64_t>& keys, const std::uint64_t* key) {
-  if (keys.size() + words_ > keys.capacity() &&
-      !Reserve(keys, std::max(keys.capacity() + keys.capacity() / 2, words_ * 16))) {
-    return false;
-  }
-  keys.insert(keys.end(), key, key + words_);
-  return true;
-}
 
 void Guided::Report() {
   if (!options_.progress) return;
@@ -356,14 +343,14 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, int f
     std::uint64_t* child = worker.Child();
     codec_->Update(key, worker.board, rules.board, next, child);
     if (std::equal(child, child + words_, key)) continue;
-    switch (set_.Insert(child, set_.Hash(child), presses + 1, counted)) {
+    switch (set_.Insert(child, presses + 1, counted)) {
       case StateSet::Offer::Added:
         if (!counted) {
           std::atomic_ref<std::uint64_t>(worker.added).fetch_add(1, std::memory_order_relaxed);
         }
         [[fallthrough]];
       case StateSet::Offer::Lowered:
-        if (!Append(worker.staged[presses + 1 + bound], child)) Halt(Stop::MemoryLimit);
+        if (!Bucket(worker.staged, presses + 1 + bound).Append(child)) Halt(Stop::MemoryLimit);
         break;
       case StateSet::Offer::Known: break;
       case StateSet::Offer::StateLimit: Halt(Stop::StateLimit); return;
@@ -373,8 +360,9 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, int f
   }
 }
 
-void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int presses) {
-  const std::size_t count = keys.size() / words_;
+void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
+  keys.Index();
+  const std::size_t count = keys.size();
   const auto threads = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / 64)));
   const std::size_t chunk =
@@ -390,12 +378,14 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int pre
         const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
         if (begin >= count) return;
         const std::size_t end = std::min(begin + chunk, count);
+        KeyList::Place place = keys.Locate(begin);
         for (std::size_t i = begin; i < end; ++i) {
           Check(worker, index);
           if (Halted()) return;
-          const std::uint64_t* key = keys.data() + i * words_;
+          keys.Read(i, place, worker.key.data());
+          const std::uint64_t* key = worker.key.data();
           // A state found again with fewer presses is expanded from that bucket instead.
-          if (set_.lowered() && set_.Presses(key, set_.Hash(key)) != presses) continue;
+          if (set_.lowered() && set_.Presses(key) != presses) continue;
           std::atomic_ref<std::uint64_t>(worker.explored).fetch_add(1, std::memory_order_relaxed);
           Expand(worker, key, presses, f, counted);
         }
@@ -416,20 +406,11 @@ void Guided::ExpandBucket(const std::vector<std::uint64_t>& keys, int f, int pre
 bool Guided::Merge(int presses) {
   for (Worker& worker : workers_) {
     for (auto& [f, keys] : worker.staged) {
-      std::vector<std::uint64_t>& bucket = open_[{f, presses}];
-      if (bucket.empty()) {
-        memory_.Give(bucket.capacity() * sizeof(std::uint64_t));
-        bucket = std::move(keys);
-        continue;
-      }
-      const std::size_t needed = bucket.size() + keys.size();
-      if (needed > bucket.capacity() &&
-          !Reserve(bucket, std::max(needed, bucket.capacity() + bucket.capacity() / 4))) {
+      const std::pair<int, int> bucket{f, presses};
+      if (!open_.try_emplace(bucket, codec_->words(), keyBytes_, chunks_)
+               .first->second.Join(keys)) {
         return false;
       }
-      bucket.insert(bucket.end(), keys.begin(), keys.end());
-      memory_.Give(keys.capacity() * sizeof(std::uint64_t));
-      std::vector<std::uint64_t>().swap(keys);
     }
     worker.staged.clear();
   }
@@ -448,8 +429,7 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
     for (;;) {
       const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
       if (shard >= StateSet::shardCount || options_.stop.stop_requested()) return;
-      set_.VisitShard(shard, [&](const std::uint64_t* stored, int storedPresses) {
-        if (storedPresses != target) return;
+      set_.VisitShard(shard, target, [&](const std::uint64_t* stored) {
         std::copy(stored, stored + words_, key.begin());
         const std::size_t cell = codec_->PositionCell(key.data());
         if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
@@ -504,7 +484,7 @@ bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int tar
     } catch (const CodecFailure&) {
       return;  // a board that the level can never show
     }
-    if (set_.Presses(key.data(), set_.Hash(key.data())) != target) return;
+    if (set_.Presses(key.data()) != target) return;
     rules.board = before;
     rules.playerX = from.x;
     rules.playerY = from.y;
@@ -585,7 +565,7 @@ std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
 SolveResult Guided::Run(Stop& stop) {
   SolveResult result;
   result.encoding = words_ > 2 ? StateEncoding::Wide : StateEncoding::Compact;
-  result.keyBytes = words_ * sizeof(std::uint64_t);
+  result.keyBytes = set_.slotBytes();
   result.memoryLimit = memory_.limit();
   result.maxStates = maxStates_;
   result.threads = pool_.size();
@@ -617,14 +597,15 @@ SolveResult Guided::Run(Stop& stop) {
   if (fill_.active()) fill_.Summarize(level_, starter.fillCache, starter.blocks);
   const std::uint16_t startBound = ChildBound(starter, level_, startCell, startCell, 0);
   if (startBound == Reachability::never) return finish(SolveOutcome::NoSolution);
-  switch (set_.Insert(first.data(), set_.Hash(first.data()), 0)) {
+  switch (set_.Insert(first.data(), 0)) {
     case StateSet::Offer::Added: break;
     case StateSet::Offer::MemoryLimit:
       stop = Stop::MemoryLimit;
       return finish(SolveOutcome::LimitReached);
     default: stop = Stop::StateLimit; return finish(SolveOutcome::LimitReached);
   }
-  if (!Append(open_[{startBound, 0}], first.data())) {
+  if (!open_.try_emplace({startBound, 0}, codec_->words(), keyBytes_, chunks_)
+           .first->second.Append(first.data())) {
     stop = Stop::MemoryLimit;
     return finish(SolveOutcome::LimitReached);
   }
@@ -633,14 +614,13 @@ SolveResult Guided::Run(Stop& stop) {
   while (!open_.empty()) {
     const auto bucket = open_.begin();
     const auto [f, presses] = bucket->first;
-    std::vector<std::uint64_t> keys = std::move(bucket->second);
+    KeyList keys = std::move(bucket->second);
     open_.erase(bucket);
     bound_ = f;
     depth_ = std::max(depth_, presses);
     ExpandBucket(keys, f, presses);
     peakMemory_ = std::max(peakMemory_, memory_.used());
-    memory_.Give(keys.capacity() * sizeof(std::uint64_t));
-    std::vector<std::uint64_t>().swap(keys);
+    keys.Clear();
     const bool merged = Merge(presses + 1);
     stop = stop_.load();
     if (stop == Stop::None && !merged) stop = Stop::MemoryLimit;

@@ -1,8 +1,14 @@
 // Linear probing within a shard; a shard grows by a quarter when it is 85 % full, one shard at
-// a time, so that growing never doubles the memory the whole set holds.
+// a time, so that growing never doubles the memory the whole set holds. Packed slots are found
+// by their top bits, which the scrambling spreads evenly.
 #include "StateSet.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -11,16 +17,90 @@
 namespace velmora::detail {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "slots are read as little-endian");
+
 constexpr int shardBits = 10;
 constexpr std::size_t firstCapacity = 16;
+// Arrays from 32 KiB up are pages mapped for them alone. The shards grow at about the same pace,
+// and the allocator would keep the arrays they all leave behind at each size; below this size
+// those leftovers are few and other allocations reuse them.
+constexpr std::size_t pageBytes = 4096;
+constexpr std::size_t mappedFrom = std::size_t{32} << 10;
+
+std::size_t RoundedToPages(std::size_t bytes) {
+  return bytes < mappedFrom ? bytes : (bytes + pageBytes - 1) / pageBytes * pageBytes;
+}
+
+constexpr SlotValue Wide(std::uint64_t high, std::uint64_t low) {
+  return SlotValue{high} << 64 | low;
+}
+// Odd, so that multiplying by them modulo 2^bits is a permutation; and their inverses.
+constexpr SlotValue firstFactor = Wide(0x9E3779B97F4A7C15ULL, 0xF39CC0605CEDC835ULL);
+constexpr SlotValue secondFactor = Wide(0xD6E8FEB86659FD93ULL, 0xC2B2AE3D27D4EB4FULL);
+constexpr SlotValue Inverse(SlotValue odd) {
+  SlotValue inverse = odd;  // right in the low 3 bits; each step doubles the bits that are
+  for (int step = 0; step < 7; ++step) inverse *= 2 - odd * inverse;
+  return inverse;
+}
+constexpr SlotValue firstInverse = Inverse(firstFactor);
+constexpr SlotValue secondInverse = Inverse(secondFactor);
+static_assert(firstFactor * firstInverse == 1 && secondFactor * secondInverse == 1);
+
+SlotValue LowBits(int bits) { return bits >= 128 ? ~SlotValue{0} : (SlotValue{1} << bits) - 1; }
+
+int ShardBitsFor(int keyBits) { return std::min(shardBits, keyBits); }
+
+std::size_t PackedBytes(int keyBits, int pressBits) {
+  return static_cast<std::size_t>(keyBits - ShardBitsFor(keyBits) + pressBits + 7) / 8;
+}
+
+bool Packs(int words, int keyBits, int pressBits) {
+  return words <= 2 && PackedBytes(keyBits, pressBits) <= sizeof(SlotValue);
+}
+
 }  // namespace
+
+std::unique_ptr<std::uint8_t[], SlotsFree> StateSet::Allocate(std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= mappedFrom) {
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pages == MAP_FAILED) pages = nullptr;
+    return {static_cast<std::uint8_t*>(pages), SlotsFree{bytes}};
+  }
+#endif
+  return {static_cast<std::uint8_t*>(std::calloc(bytes, 1)), SlotsFree{bytes}};
+}
+
+void SlotsFree::operator()(std::uint8_t* slots) const {
+#if defined(__linux__)
+  if (bytes >= mappedFrom) {
+    munmap(slots, bytes);
+    return;
+  }
+#endif
+  std::free(slots);
+}
+
+std::size_t StateSet::Held(std::size_t capacity) const {
+  return RoundedToPages(capacity * slotBytes_ + loadBytes);
+}
+
+std::size_t StateSet::SlotBytes(int words, int keyBits, int pressBits) {
+  if (Packs(words, keyBits, pressBits)) return PackedBytes(keyBits, pressBits);
+  return static_cast<std::size_t>(words) * sizeof(std::uint64_t) + sizeof(std::uint16_t);
+}
 
 StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
                    MemoryCount& memory)
     : words_(words),
+      keyBits_(keyBits),
       pressBits_(pressBits),
-      embedded_(Embedded(words, keyBits, pressBits)),
-      keyMask_(embedded_ ? (std::uint64_t{1} << (64 - pressBits)) - 1 : ~std::uint64_t{0}),
+      packed_(Packs(words, keyBits, pressBits)),
+      shardBits_(packed_ ? ShardBitsFor(keyBits) : shardBits),
+      restBits_(keyBits - shardBits_),
+      keyBytes_(static_cast<std::size_t>(words) * sizeof(std::uint64_t)),
       slotBytes_(SlotBytes(words, keyBits, pressBits)),
       maxStates_(maxStates),
       memory_(memory),
@@ -29,9 +109,31 @@ StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
   if (pressBits < 1 || pressBits > widestPressBits) {
     throw std::invalid_argument("a presses field of " + std::to_string(pressBits) + " bits");
   }
+  if (packed_) {
+    slotMask_ = LowBits(static_cast<int>(slotBytes_) * 8);
+    restMask_ = LowBits(restBits_);
+    keyMask_ = LowBits(keyBits);
+    half_ = (keyBits + 1) / 2;
+  }
 }
 
 StateSet::~StateSet() { memory_.Give(MemoryBytes()); }
+
+// A permutation of the keyBits-bit numbers that spreads every bit of the key over the top
+// bits. Each shift covers at least half the bits, so that x ^= x >> half_ undoes itself.
+SlotValue StateSet::Scramble(SlotValue key) const {
+  SlotValue x = key ^ key >> half_;
+  x = (x * firstFactor) & keyMask_;
+  x ^= x >> half_;
+  return (x * secondFactor) & keyMask_;
+}
+
+SlotValue StateSet::Unscramble(SlotValue value) const {
+  SlotValue x = (value * secondInverse) & keyMask_;
+  x ^= x >> half_;
+  x = (x * firstInverse) & keyMask_;
+  return x ^ x >> half_;
+}
 
 std::uint64_t StateSet::Hash(const std::uint64_t* key) const {
   std::uint64_t hash = 0x243F6A8885A308D3ULL;
@@ -43,62 +145,112 @@ std::uint64_t StateSet::Hash(const std::uint64_t* key) const {
   return hash ^ (hash >> 32);
 }
 
-std::size_t StateSet::Find(const Shard& shard, const std::uint64_t* key, std::uint64_t hash) const {
-  const auto words = static_cast<std::size_t>(words_);
-  // The low 32 bits pick the slot; the top bits picked the shard.
-  std::size_t slot = static_cast<std::size_t>(((hash & 0xFFFFFFFF) * shard.capacity) >> 32);
+std::uint32_t StateSet::SpotOfRest(SlotValue rest) const {
+  return static_cast<std::uint32_t>(restBits_ >= 32 ? rest >> (restBits_ - 32)
+                                                    : rest << (32 - restBits_));
+}
+
+StateSet::Probe StateSet::ProbeFor(const std::uint64_t* key) const {
+  if (!packed_) {
+    const std::uint64_t hash = Hash(key);
+    return Probe{static_cast<std::size_t>(hash >> (64 - shardBits)),
+                 static_cast<std::uint32_t>(hash), 0};
+  }
+  const SlotValue value = Scramble(words_ == 2 ? Wide(key[1], key[0]) : SlotValue{key[0]});
+  const SlotValue rest = value & restMask_;
+  return Probe{static_cast<std::size_t>(value >> restBits_), SpotOfRest(rest), rest};
+}
+
+void StateSet::KeyOf(std::size_t shardIndex, const Shard& shard, std::size_t slot,
+                     std::uint64_t* key) const {
+  if (!packed_) {
+    std::memcpy(key, SlotAt(shard, slot), keyBytes_);
+    return;
+  }
+  const SlotValue value = SlotValue{shardIndex} << restBits_ | (Load(shard, slot) & restMask_);
+  const SlotValue x = Unscramble(value);
+  key[0] = static_cast<std::uint64_t>(x);
+  if (words_ == 2) key[1] = static_cast<std::uint64_t>(x >> 64);
+}
+
+std::size_t StateSet::Find(const Shard& shard, const std::uint64_t* key, const Probe& probe) const {
+  std::size_t slot = static_cast<std::size_t>((std::uint64_t{probe.spot} * shard.capacity) >> 32);
   for (;; slot = slot + 1 == shard.capacity ? 0 : slot + 1) {
-    if (Mark(shard, slot) == 0) return slot;
-    const std::uint64_t* stored = shard.keys.get() + slot * words;
-    if (std::equal(stored, stored + words - 1, key) &&
-        (stored[words - 1] & keyMask_) == key[words - 1]) {
-      return slot;
+    if (packed_) {
+      const SlotValue stored = Load(shard, slot);
+      if (stored >> restBits_ == 0 || (stored & restMask_) == probe.rest) return slot;
+    } else {
+      if (Mark(shard, slot) == 0 || std::memcmp(SlotAt(shard, slot), key, keyBytes_) == 0) {
+        return slot;
+      }
     }
   }
 }
 
+void StateSet::Store(Shard& shard, std::size_t slot, const std::uint64_t* key, const Probe& probe,
+                     unsigned mark) const {
+  if (packed_) {
+    const SlotValue value = probe.rest | SlotValue{mark} << restBits_;
+    std::memcpy(SlotAt(shard, slot), &value, slotBytes_);
+    return;
+  }
+  std::memcpy(SlotAt(shard, slot), key, keyBytes_);
+  SetMark(shard, slot, mark);
+}
+
+void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
+  if (packed_) {
+    const SlotValue value = (Load(shard, slot) & restMask_) | SlotValue{mark} << restBits_;
+    std::memcpy(SlotAt(shard, slot), &value, slotBytes_);
+    return;
+  }
+  const auto field = static_cast<std::uint16_t>(mark);
+  std::memcpy(SlotAt(shard, slot) + keyBytes_, &field, sizeof field);
+}
+
 bool StateSet::Grow(Shard& shard) {
-  const std::size_t capacity =
-      shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
-  const auto words = static_cast<std::size_t>(words_);
-  const std::size_t bytes = capacity * slotBytes_;
-  if (!memory_.Take(bytes)) return false;
+  std::size_t capacity = shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
+  // As many slots as the pages hold.
+  capacity = (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
+  const std::size_t held = Held(capacity);
+  if (!memory_.Take(held)) return false;
   Shard grown;
-  grown.keys.reset(new (std::nothrow) std::uint64_t[capacity * words]());
-  if (!embedded_) grown.presses.reset(new (std::nothrow) std::uint16_t[capacity]());
-  if (!grown.keys || (!embedded_ && !grown.presses)) {
-    memory_.Give(bytes);
+  grown.slots = Allocate(held);
+  if (!grown.slots) {
+    memory_.Give(held);
     return false;
   }
   grown.capacity = capacity;
-  std::vector<std::uint64_t> key(words);
+  std::vector<std::uint64_t> key(static_cast<std::size_t>(words_));
   for (std::size_t slot = 0; slot < shard.capacity; ++slot) {
-    const unsigned mark = Mark(shard, slot);
-    if (mark == 0) continue;
-    const std::uint64_t* stored = shard.keys.get() + slot * words;
-    std::copy(stored, stored + words, key.begin());
-    key[words - 1] &= keyMask_;
-    const std::size_t target = Find(grown, key.data(), Hash(key.data()));
-    std::copy(key.begin(), key.end(), grown.keys.get() + target * words);
-    SetMark(grown, target, mark);
+    if (Mark(shard, slot) == 0) continue;
+    std::uint32_t spot = 0;
+    if (packed_) {
+      spot = SpotOfRest(Load(shard, slot) & restMask_);
+    } else {
+      std::memcpy(key.data(), SlotAt(shard, slot), keyBytes_);
+      spot = static_cast<std::uint32_t>(Hash(key.data()));
+    }
+    // The keys are all different: the first empty slot from the key's own is its place.
+    std::size_t target = static_cast<std::size_t>((std::uint64_t{spot} * capacity) >> 32);
+    while (Mark(grown, target) != 0) target = target + 1 == capacity ? 0 : target + 1;
+    std::memcpy(SlotAt(grown, target), SlotAt(shard, slot), slotBytes_);
   }
-  memory_.Give(shard.capacity * slotBytes_);
-  shard.keys = std::move(grown.keys);
-  shard.presses = std::move(grown.presses);
+  if (shard.capacity != 0) memory_.Give(Held(shard.capacity));
+  shard.slots = std::move(grown.slots);
   shard.capacity = capacity;
   return true;
 }
 
-StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, int presses,
-                                 bool counted) {
+StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool counted) {
   // A larger mark would run into the key's bits, or wrap to the empty slot's 0.
   if (presses > largestPresses()) return Offer::PressLimit;
-  Shard& shard = shards_[hash >> (64 - shardBits)];
+  const Probe probe = ProbeFor(key);
+  Shard& shard = shards_[probe.shard];
   const std::lock_guard<SpinLock> hold(shard.lock);
-  const auto words = static_cast<std::size_t>(words_);
   const auto mark = static_cast<unsigned>(presses + 1);
   if (shard.capacity != 0) {
-    const std::size_t slot = Find(shard, key, hash);
+    const std::size_t slot = Find(shard, key, probe);
     const unsigned known = Mark(shard, slot);
     if (known != 0) {
       if (known <= mark) return Offer::Known;
@@ -117,24 +269,25 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, std::uint64_t hash, i
     if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::MemoryLimit;
   }
-  const std::size_t slot = Find(shard, key, hash);
-  std::copy(key, key + words, shard.keys.get() + slot * words);
-  SetMark(shard, slot, mark);
+  Store(shard, Find(shard, key, probe), key, probe, mark);
   ++shard.count;
   return Offer::Added;
 }
 
-int StateSet::Presses(const std::uint64_t* key, std::uint64_t hash) const {
-  const Shard& shard = shards_[hash >> (64 - shardBits)];
+int StateSet::Presses(const std::uint64_t* key) const {
+  const Probe probe = ProbeFor(key);
+  const Shard& shard = shards_[probe.shard];
   const std::lock_guard<SpinLock> hold(shard.lock);
   if (shard.capacity == 0) return -1;
-  return static_cast<int>(Mark(shard, Find(shard, key, hash))) - 1;
+  return static_cast<int>(Mark(shard, Find(shard, key, probe))) - 1;
 }
 
 std::size_t StateSet::MemoryBytes() const {
-  std::size_t slots = 0;
-  for (const Shard& shard : shards_) slots += shard.capacity;
-  return slots * slotBytes_;
+  std::size_t bytes = 0;
+  for (const Shard& shard : shards_) {
+    if (shard.capacity != 0) bytes += Held(shard.capacity);
+  }
+  return bytes;
 }
 
 }  // namespace velmora::detail

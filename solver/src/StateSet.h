@@ -1,14 +1,16 @@
 // The states the guided search has found, each with the fewest presses known to reach it: a
 // hash set in many shards, each with its own lock, that threads insert into at once. A slot
 // holds a key and its presses + 1 (0 marks an empty slot) in a field of a width the caller
-// picks: in the top bits of the key's last word where the key leaves them free, else in a
-// 16-bit array beside the keys.
+// picks. Keys of up to two words are first scrambled by a permutation of their bits, whose top
+// bits pick the shard: a slot keeps only the bits below those, packed with the presses into as
+// few bytes as they need. Wider keys (whole boards) are kept as they are, the presses beside.
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -17,12 +19,21 @@
 
 namespace velmora::detail {
 
+__extension__ typedef unsigned __int128 SlotValue;
+
+// Frees a shard's slots: large arrays are pages mapped for them alone, which go back to the
+// system as soon as the shard has grown.
+struct SlotsFree {
+  std::size_t bytes = 0;
+  void operator()(std::uint8_t* slots) const;
+};
+
 class StateSet {
  public:
   static constexpr std::size_t shardCount = 1024;
-  // The presses field that fits beside most keys in their last word: up to 4094 presses.
+  // The presses field that most searches start with: up to 4094 presses.
   static constexpr int embeddedBits = 12;
-  // The widest presses field: the array beside the keys holds 16 bits.
+  // The widest presses field.
   static constexpr int widestPressBits = 16;
 
   enum class Offer {
@@ -42,43 +53,37 @@ class StateSet {
   StateSet& operator=(const StateSet&) = delete;
 
   // Bytes one slot takes.
-  static std::size_t SlotBytes(int words, int keyBits, int pressBits) {
-    return static_cast<std::size_t>(words) * sizeof(std::uint64_t) +
-           (Embedded(words, keyBits, pressBits) ? 0 : sizeof(std::uint16_t));
-  }
+  static std::size_t SlotBytes(int words, int keyBits, int pressBits);
+  std::size_t slotBytes() const { return slotBytes_; }
   // The most presses a state can be recorded with.
   int largestPresses() const { return (1 << pressBits_) - 2; }
 
-  std::uint64_t Hash(const std::uint64_t* key) const;
-  // Records that `key` is reached with `presses` presses. Unless
-  // `counted`, the state limit is not checked and a new state is not counted in size(): the
-  // caller has made sure that the limit leaves room and adds the new states with Count.
-  Offer Insert(const std::uint64_t* key, std::uint64_t hash, int presses, bool counted = true);
+  // Records that `key` is reached with `presses` presses. Unless `counted`, the state limit is
+  // not checked and a new state is not counted in size(): the caller has made sure that the
+  // limit leaves room and adds the new states with Count.
+  Offer Insert(const std::uint64_t* key, int presses, bool counted = true);
   // Counts `added` states inserted without counting; no counted insert may run meanwhile.
   void Count(std::size_t added) { size_.fetch_add(added, std::memory_order_relaxed); }
   std::size_t maxStates() const { return maxStates_; }
   // The presses recorded for `key`, or -1 if it is not stored.
-  int Presses(const std::uint64_t* key, std::uint64_t hash) const;
+  int Presses(const std::uint64_t* key) const;
 
   std::size_t size() const { return size_.load(std::memory_order_relaxed); }
   // Whether any state was ever found again with fewer presses than first.
   bool lowered() const { return lowered_.load(std::memory_order_relaxed); }
   std::size_t MemoryBytes() const;
 
-  // Calls visit(key, presses) for every state of one shard, the key without its presses; no
-  // insert may run meanwhile.
+  // Calls visit(key) for every state of one shard stored with `presses` presses; no insert may
+  // run meanwhile.
   template <class Visit>
-  void VisitShard(std::size_t shard, Visit&& visit) const {
+  void VisitShard(std::size_t shard, int presses, Visit&& visit) const {
     const Shard& s = shards_[shard];
-    const auto words = static_cast<std::size_t>(words_);
-    std::vector<std::uint64_t> key(words);
+    const auto mark = static_cast<unsigned>(presses + 1);
+    std::vector<std::uint64_t> key(static_cast<std::size_t>(words_));
     for (std::size_t slot = 0; slot < s.capacity; ++slot) {
-      const unsigned mark = Mark(s, slot);
-      if (mark == 0) continue;
-      const std::uint64_t* stored = s.keys.get() + slot * words;
-      std::copy(stored, stored + words, key.begin());
-      key[words - 1] &= keyMask_;
-      visit(key.data(), static_cast<int>(mark) - 1);
+      if (Mark(s, slot) != mark) continue;
+      KeyOf(shard, s, slot, key.data());
+      visit(static_cast<const std::uint64_t*>(key.data()));
     }
   }
 
@@ -100,41 +105,75 @@ class StateSet {
     std::atomic<bool> locked_{false};
   };
 
+  static std::unique_ptr<std::uint8_t[], SlotsFree> Allocate(std::size_t bytes);
+
   // A cache line of its own, so that one shard's lock does not slow down its neighbours.
   struct alignas(64) Shard {
     mutable SpinLock lock;
-    std::unique_ptr<std::uint64_t[]> keys;
-    std::unique_ptr<std::uint16_t[]> presses;  // unless embedded: presses + 1, 0 when empty
-    std::size_t capacity = 0;                  // slots
+    // capacity slots of slotBytes_, then room for one unaligned load; zeroed
+    std::unique_ptr<std::uint8_t[], SlotsFree> slots;
+    std::size_t capacity = 0;
     std::size_t count = 0;
   };
 
-  static bool Embedded(int words, int keyBits, int pressBits) {
-    return words * 64 - keyBits >= pressBits;
+  // Where a key belongs: its shard, its place within the shard as a fraction of 2^32, and for
+  // packed slots the bits that the slot keeps.
+  struct Probe {
+    std::size_t shard;
+    std::uint32_t spot;
+    SlotValue rest;
+  };
+
+  // Packed slots are read 16 bytes at a time.
+  static constexpr std::size_t loadBytes = sizeof(SlotValue);
+
+  Probe ProbeFor(const std::uint64_t* key) const;
+  SlotValue Scramble(SlotValue key) const;
+  SlotValue Unscramble(SlotValue value) const;
+  std::uint64_t Hash(const std::uint64_t* key) const;  // of keys kept whole
+  std::uint32_t SpotOfRest(SlotValue rest) const;
+
+  const std::uint8_t* SlotAt(const Shard& shard, std::size_t slot) const {
+    return shard.slots.get() + slot * slotBytes_;
+  }
+  std::uint8_t* SlotAt(Shard& shard, std::size_t slot) const {
+    return shard.slots.get() + slot * slotBytes_;
+  }
+  SlotValue Load(const Shard& shard, std::size_t slot) const {
+    SlotValue value;
+    std::memcpy(&value, SlotAt(shard, slot), loadBytes);
+    return value & slotMask_;
   }
   unsigned Mark(const Shard& shard, std::size_t slot) const {
-    if (!embedded_) return shard.presses[slot];
-    return static_cast<unsigned>(shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1] >>
-                                 (64 - pressBits_));
+    if (packed_) return static_cast<unsigned>(Load(shard, slot) >> restBits_);
+    std::uint16_t mark;
+    std::memcpy(&mark, SlotAt(shard, slot) + keyBytes_, sizeof mark);
+    return mark;
   }
-  void SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
-    if (!embedded_) {
-      shard.presses[slot] = static_cast<std::uint16_t>(mark);
-      return;
-    }
-    std::uint64_t& last = shard.keys[(slot + 1) * static_cast<std::size_t>(words_) - 1];
-    last = (last & keyMask_) | std::uint64_t{mark} << (64 - pressBits_);
-  }
+  void KeyOf(std::size_t shardIndex, const Shard& shard, std::size_t slot,
+             std::uint64_t* key) const;
 
-  // The slot holding `key`, or the empty slot where it belongs.
-  std::size_t Find(const Shard& shard, const std::uint64_t* key, std::uint64_t hash) const;
+  // The slot holding the probed key, or the empty slot where it belongs.
+  std::size_t Find(const Shard& shard, const std::uint64_t* key, const Probe& probe) const;
+  void Store(Shard& shard, std::size_t slot, const std::uint64_t* key, const Probe& probe,
+             unsigned mark) const;
+  void SetMark(Shard& shard, std::size_t slot, unsigned mark) const;
+  // Bytes that a shard of `capacity` slots holds.
+  std::size_t Held(std::size_t capacity) const;
   bool Grow(Shard& shard);
 
   int words_;
+  int keyBits_;
   int pressBits_;
-  bool embedded_;
-  std::uint64_t keyMask_;  // the bits of a stored key's last word that belong to the key
+  bool packed_;
+  int shardBits_;
+  int restBits_;          // packed: key bits a slot keeps, below the mark
+  std::size_t keyBytes_;  // kept whole: bytes of the key, before the mark
   std::size_t slotBytes_;
+  SlotValue slotMask_ = 0;  // packed: the bits of a 16-byte load that belong to the slot
+  SlotValue restMask_ = 0;
+  SlotValue keyMask_ = 0;
+  int half_ = 0;  // the scrambling's shift
   std::size_t maxStates_;
   MemoryCount& memory_;
   std::vector<Shard> shards_;

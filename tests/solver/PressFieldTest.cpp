@@ -54,35 +54,35 @@ TEST(PressFieldTest, TheStateSetRecordsPressesUpToItsFieldAndRefusesMore) {
     StateSet set(c.words, c.keyBits, c.pressBits, 100, memory);
     EXPECT_EQ(set.largestPresses(), (1 << c.pressBits) - 2);
     const std::vector<std::uint64_t> key = FullKey(c.words, c.keyBits);
-    const std::uint64_t hash = set.Hash(key.data());
-    ASSERT_EQ(set.Insert(key.data(), hash, c.presses), c.offer);
+    ASSERT_EQ(set.Insert(key.data(), c.presses), c.offer);
     if (c.offer == Offer::PressLimit) {
       EXPECT_EQ(set.size(), 0U);
-      EXPECT_EQ(set.Presses(key.data(), hash), -1);
+      EXPECT_EQ(set.Presses(key.data()), -1);
       // The refused state can still be recorded within the field.
-      EXPECT_EQ(set.Insert(key.data(), hash, set.largestPresses()), Offer::Added);
+      EXPECT_EQ(set.Insert(key.data(), set.largestPresses()), Offer::Added);
       continue;
     }
     EXPECT_EQ(set.size(), 1U);
-    EXPECT_EQ(set.Presses(key.data(), hash), c.presses);
-    EXPECT_EQ(set.Insert(key.data(), hash, c.presses), Offer::Known);
+    EXPECT_EQ(set.Presses(key.data()), c.presses);
+    EXPECT_EQ(set.Insert(key.data(), c.presses), Offer::Known);
     // A neighbour that differs in the key's top bit only is another state.
     std::vector<std::uint64_t> other = key;
     const int top = (c.keyBits - 1) % 64;
     other.back() ^= std::uint64_t{1} << top;
-    EXPECT_EQ(set.Presses(other.data(), set.Hash(other.data())), -1);
-    // What a visit gives back is the key and its presses, each whole.
-    int visited = 0;
-    for (std::size_t shard = 0; shard < StateSet::shardCount; ++shard) {
-      set.VisitShard(shard, [&](const std::uint64_t* stored, int presses) {
-        ++visited;
-        EXPECT_EQ(std::vector<std::uint64_t>(stored, stored + c.words), key);
-        EXPECT_EQ(presses, c.presses);
-      });
+    EXPECT_EQ(set.Presses(other.data()), -1);
+    // A visit of the states with these presses gives the key back whole, and of others none.
+    for (const int presses : {c.presses, c.presses - 1}) {
+      int visited = 0;
+      for (std::size_t shard = 0; shard < StateSet::shardCount; ++shard) {
+        set.VisitShard(shard, presses, [&](const std::uint64_t* stored) {
+          ++visited;
+          EXPECT_EQ(std::vector<std::uint64_t>(stored, stored + c.words), key);
+        });
+      }
+      EXPECT_EQ(visited, presses == c.presses ? 1 : 0);
     }
-    EXPECT_EQ(visited, 1);
-    EXPECT_EQ(set.Insert(key.data(), hash, 1), Offer::Lowered);
-    EXPECT_EQ(set.Presses(key.data(), hash), 1);
+    EXPECT_EQ(set.Insert(key.data(), 1), Offer::Lowered);
+    EXPECT_EQ(set.Presses(key.data()), 1);
   }
 }
 

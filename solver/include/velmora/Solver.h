@@ -62,7 +62,7 @@ struct SolveResult {
   int depth = 0;                                    // key presses of the deepest states expanded
   std::size_t maxStates = 0;                        // the state limit that applied
   StateEncoding encoding = StateEncoding::Compact;  // Compact or Wide: what the search used
-  std::size_t keyBytes = 0;                         // bytes of one stored state's key
+  std::size_t keyBytes = 0;                         // bytes a stored state's key takes
   std::size_t memoryBytes = 0;                      // bytes held by the state store at the end
   std::size_t memoryLimit = 0;                      // the memory limit that applied
   // Every solution has at least this many presses (when solved: the solution's length).

@@ -1,0 +1,158 @@
+// Lists start with small chunks of their own and then take full-size chunks from the pool.
+#include "KeyList.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace velmora::detail {
+
+namespace {
+constexpr std::size_t smallestChunkBytes = 256;
+}  // namespace
+
+ChunkPool::~ChunkPool() {
+  for (std::uint8_t* chunk : free_) std::free(chunk);
+  memory_.Give(made_ * chunkBytes);
+}
+
+std::uint8_t* ChunkPool::Take() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (!free_.empty()) {
+      std::uint8_t* chunk = free_.back();
+      free_.pop_back();
+      return chunk;
+    }
+  }
+  if (!memory_.Take(chunkBytes)) return nullptr;
+  auto* chunk = static_cast<std::uint8_t*>(std::malloc(chunkBytes));
+  if (chunk == nullptr) {
+    memory_.Give(chunkBytes);
+    return nullptr;
+  }
+  const std::lock_guard<std::mutex> hold(lock_);
+  ++made_;
+  // Room to give every chunk back without allocating then.
+  if (free_.capacity() < made_) free_.reserve(made_ * 2);
+  return chunk;
+}
+
+void ChunkPool::Give(std::uint8_t* chunk) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  free_.push_back(chunk);
+}
+
+KeyList::KeyList(KeyList&& other) noexcept
+    : words_(other.words_),
+      bytes_(other.bytes_),
+      pool_(other.pool_),
+      chunks_(std::move(other.chunks_)),
+      starts_(std::move(other.starts_)),
+      size_(std::exchange(other.size_, 0)) {
+  other.chunks_.clear();
+  other.starts_.clear();
+}
+
+KeyList& KeyList::operator=(KeyList&& other) noexcept {
+  if (this == &other) return *this;
+  Clear();
+  words_ = other.words_;
+  bytes_ = other.bytes_;
+  pool_ = other.pool_;
+  chunks_ = std::move(other.chunks_);
+  starts_ = std::move(other.starts_);
+  size_ = std::exchange(other.size_, 0);
+  other.chunks_.clear();
+  other.starts_.clear();
+  return *this;
+}
+
+std::size_t KeyList::MemoryBytes() const {
+  std::size_t bytes = 0;
+  for (const Chunk& chunk : chunks_) bytes += chunk.capacity * bytes_ + sizeof(Chunk);
+  return bytes;
+}
+
+void KeyList::Release(Chunk& chunk) {
+  if (chunk.pooled) {
+    pool_->Give(chunk.bytes);
+    pool_->memory().Give(sizeof(Chunk));
+  } else {
+    std::free(chunk.bytes);
+    pool_->memory().Give(chunk.capacity * bytes_ + sizeof(Chunk));
+  }
+  chunk = Chunk{};
+}
+
+void KeyList::Clear() {
+  for (Chunk& chunk : chunks_) Release(chunk);
+  chunks_.clear();
+  starts_.clear();
+  size_ = 0;
+}
+
+bool KeyList::AddChunk() {
+  MemoryCount& memory = pool_->memory();
+  // The chunk's entry in the list is held too.
+  if (!memory.Take(sizeof(Chunk))) return false;
+  Chunk chunk;
+  const std::size_t full = std::max<std::size_t>(1, ChunkPool::chunkBytes / bytes_);
+  const std::size_t wanted = std::max({std::size_t{1}, smallestChunkBytes / bytes_, size_});
+  if (wanted >= full) {
+    chunk.bytes = pool_->Take();
+    chunk.capacity = full;
+    chunk.pooled = true;
+  } else if (memory.Take(wanted * bytes_)) {
+    chunk.bytes = static_cast<std::uint8_t*>(std::malloc(wanted * bytes_));
+    chunk.capacity = wanted;
+    if (chunk.bytes == nullptr) memory.Give(wanted * bytes_);
+  }
+  if (chunk.bytes == nullptr) {
+    memory.Give(sizeof(Chunk));
+    return false;
+  }
+  chunks_.push_back(chunk);
+  return true;
+}
+
+bool KeyList::Join(KeyList& other) {
+  if (other.chunks_.empty()) return true;
+  size_ += other.size_;
+  other.size_ = 0;
+  if (chunks_.empty() || chunks_.back().size == chunks_.back().capacity) {
+    chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
+    other.chunks_.clear();
+    return true;
+  }
+  // Both last chunks may have room: the other's full chunks go before this list's last one,
+  // and the keys of the smaller of the two last chunks are copied into the larger.
+  Chunk kept = chunks_.back();
+  chunks_.pop_back();
+  Chunk copied = other.chunks_.back();
+  other.chunks_.pop_back();
+  if (kept.size < copied.size) std::swap(kept, copied);
+  chunks_.insert(chunks_.end(), other.chunks_.begin(), other.chunks_.end());
+  other.chunks_.clear();
+  chunks_.push_back(kept);
+  size_ -= copied.size;
+  bool fits = true;
+  std::vector<std::uint64_t> key(words_);
+  for (std::size_t i = 0; i < copied.size && fits; ++i) {
+    std::fill(key.begin(), key.end(), std::uint64_t{0});
+    std::memcpy(key.data(), copied.bytes + i * bytes_, bytes_);
+    fits = Append(key.data());
+  }
+  Release(copied);
+  return fits;
+}
+
+void KeyList::Index() {
+  starts_.clear();
+  std::size_t first = 0;
+  for (const Chunk& chunk : chunks_) {
+    starts_.push_back(first);
+    first += chunk.size;
+  }
+}
+
+}  // namespace velmora::detail

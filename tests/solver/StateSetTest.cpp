@@ -1,0 +1,214 @@
+// The guided search's stores on their own: the state set keeps every key whole through its
+// packing and growth, for each layout; open-bucket key lists keep every key through joins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "KeyList.h"
+#include "MemoryLimit.h"
+#include "StateSet.h"
+
+namespace velmora {
+namespace {
+
+using detail::ChunkPool;
+using detail::KeyList;
+using detail::MemoryCount;
+using detail::StateSet;
+using Key = std::vector<std::uint64_t>;
+
+// Random keys of `bits` bits in `words` words, all different, with runs of keys that differ in
+// one bit only, as the states of one search do.
+std::vector<Key> RandomKeys(int words, int bits, std::size_t count, std::uint32_t seed) {
+  std::mt19937_64 random(seed);
+  std::set<Key> seen;
+  std::vector<Key> keys;
+  int tries = 0;  // at a neighbour of the last key, which may all be taken
+  while (keys.size() < count) {
+    Key key(static_cast<std::size_t>(words));
+    for (auto& word : key) word = random();
+    if (keys.size() % 2 == 1 && ++tries < 8) {
+      key = keys.back();
+      const auto bit = static_cast<int>(random() % static_cast<std::uint64_t>(bits));
+      key[static_cast<std::size_t>(bit / 64)] ^= std::uint64_t{1} << (bit % 64);
+    }
+    for (int w = 0; w < words; ++w) {
+      const int used = std::clamp(bits - 64 * w, 0, 64);
+      if (used < 64) key[static_cast<std::size_t>(w)] &= (std::uint64_t{1} << used) - 1;
+    }
+    if (seen.insert(key).second) {
+      keys.push_back(key);
+      tries = 0;
+    }
+  }
+  return keys;
+}
+
+struct Layout {
+  int words;
+  int bits;
+  std::size_t slotBytes;
+};
+
+TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
+  const Layout layouts[] = {
+      {1, 12, 2},      // fewer key bits than shards
+      {1, 50, 7},      // the top 10 bits pick the shard; 40 + 12 bits in 7 bytes
+      {1, 61, 8},      //
+      {1, 64, 9},      //
+      {2, 88, 12},     // two words, packed
+      {2, 125, 16},    // the most that packs
+      {2, 128, 18},    // kept whole, presses beside
+      {33, 2056, 266}  // whole boards
+  };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(std::to_string(layout.bits) + "-bit keys");
+    EXPECT_EQ(StateSet::SlotBytes(layout.words, layout.bits, StateSet::embeddedBits),
+              layout.slotBytes);
+    MemoryCount memory(std::size_t{256} << 20);
+    {
+      StateSet set(layout.words, layout.bits, StateSet::embeddedBits, 1'000'000, memory);
+      const std::size_t count = layout.bits < 16 ? 1000 : 20000;
+      const std::vector<Key> keys = RandomKeys(layout.words, layout.bits, count, 5);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(set.Insert(keys[i].data(), static_cast<int>(i % 7)), StateSet::Offer::Added)
+            << "key " << i;
+      }
+      EXPECT_EQ(set.size(), keys.size());
+      EXPECT_EQ(set.MemoryBytes(), memory.used());
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_EQ(set.Presses(keys[i].data()), static_cast<int>(i % 7)) << "key " << i;
+        ASSERT_EQ(set.Insert(keys[i].data(), 7), StateSet::Offer::Known);
+      }
+      for (int presses = 0; presses < 7; ++presses) {
+        std::set<Key> visited;
+        for (std::size_t shard = 0; shard < StateSet::shardCount; ++shard) {
+          set.VisitShard(shard, presses, [&](const std::uint64_t* key) {
+            visited.emplace(key, key + layout.words);
+          });
+        }
+        std::set<Key> expected;
+        for (std::size_t i = static_cast<std::size_t>(presses); i < keys.size(); i += 7) {
+          expected.insert(keys[i]);
+        }
+        EXPECT_TRUE(visited == expected) << "presses " << presses;
+      }
+      if (layout.bits >= 16) {
+        const std::set<Key> stored(keys.begin(), keys.end());
+        for (const Key& other : RandomKeys(layout.words, layout.bits, 200, 6)) {
+          if (stored.count(other) == 0) {
+            EXPECT_EQ(set.Presses(other.data()), -1);
+          }
+        }
+      }
+    }
+    EXPECT_EQ(memory.used(), 0U);
+  }
+}
+
+TEST(StateSetTest, ASetThatCannotGrowWithinTheMemoryLimitRefusesNewStates) {
+  MemoryCount memory(std::size_t{64} << 10);
+  StateSet set(1, 50, StateSet::embeddedBits, 1'000'000, memory);
+  std::size_t added = 0;
+  StateSet::Offer offer = StateSet::Offer::Added;
+  for (const Key& key : RandomKeys(1, 50, 50000, 7)) {
+    offer = set.Insert(key.data(), 1);
+    if (offer != StateSet::Offer::Added) break;
+    ++added;
+  }
+  EXPECT_EQ(offer, StateSet::Offer::MemoryLimit);
+  EXPECT_EQ(set.size(), added);
+  EXPECT_LE(memory.used(), memory.limit());
+  EXPECT_TRUE(memory.exhausted());
+}
+
+std::multiset<Key> Contents(KeyList& list, int words) {
+  std::multiset<Key> keys;
+  if (list.empty()) return keys;
+  list.Index();
+  KeyList::Place place = list.Locate(0);
+  Key key(static_cast<std::size_t>(words));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    list.Read(i, place, key.data());
+    keys.insert(key);
+  }
+  return keys;
+}
+
+struct JoinCase {
+  std::size_t first;
+  std::size_t second;
+  int words = 1;  // of 56-bit keys in one word, or of whole boards, wider than a small chunk
+};
+
+TEST(StateSetTest, KeyListsKeepEveryKeyThroughJoins) {
+  // Empty lists, lists within their first chunk, ones that end on a full chunk, large ones.
+  const std::size_t full = ChunkPool::chunkBytes / 7;
+  const std::size_t fullWide = ChunkPool::chunkBytes / 257;
+  const JoinCase cases[] = {{0, 0},           {0, 5},
+                            {5, 0},           {3, 4},
+                            {40, 1},          {1, 40},
+                            {full, full},     {full + 1, 3},
+                            {3, full + 1},    {5000, 7000},
+                            {2 * full, 4321}, {4321, 2 * full},
+                            {1, 1, 33},       {fullWide + 1, 2, 33},
+                            {100, 300, 33}};
+  for (const JoinCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + " keys of " +
+                 std::to_string(c.words) + " words");
+    const int bits = c.words == 1 ? 56 : (c.words - 1) * 64 + 8;
+    const auto bytes = static_cast<std::size_t>(bits + 7) / 8;
+    MemoryCount memory(std::size_t{64} << 20);
+    {
+      ChunkPool pool(memory);
+      KeyList first(c.words, bytes, pool);
+      KeyList second(c.words, bytes, pool);
+      const std::vector<Key> keys = RandomKeys(c.words, bits, c.first + c.second, 9);
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_TRUE((i < c.first ? first : second).Append(keys[i].data()));
+      }
+      ASSERT_TRUE(first.Join(second));
+      EXPECT_TRUE(second.empty());
+      EXPECT_EQ(first.size(), keys.size());
+      EXPECT_TRUE(Contents(first, c.words) == std::multiset<Key>(keys.begin(), keys.end()));
+      // Reading from any index on gives the same keys as reading from the start.
+      if (!keys.empty()) {
+        first.Index();
+        const std::size_t middle = keys.size() / 2;
+        KeyList::Place place = first.Locate(middle);
+        Key key(static_cast<std::size_t>(c.words));
+        first.Read(middle, place, key.data());
+        KeyList::Place start = first.Locate(0);
+        Key same(static_cast<std::size_t>(c.words));
+        for (std::size_t i = 0; i <= middle; ++i) first.Read(i, start, same.data());
+        EXPECT_EQ(key, same);
+      }
+      first.Clear();
+      EXPECT_TRUE(first.empty());
+    }
+    EXPECT_EQ(memory.used(), 0U);
+  }
+}
+
+TEST(StateSetTest, AKeyListStopsAtTheMemoryLimit) {
+  MemoryCount memory(std::size_t{40} << 10);
+  ChunkPool pool(memory);
+  KeyList list(2, 11, pool);
+  const Key key{~std::uint64_t{0}, 0x7FF};
+  std::size_t appended = 0;
+  while (list.Append(key.data())) ++appended;
+  EXPECT_EQ(list.size(), appended);
+  EXPECT_GT(appended, 1000U);
+  EXPECT_LE(memory.used(), memory.limit());
+  EXPECT_TRUE(memory.exhausted());
+  const std::vector<Key> same(appended, key);
+  EXPECT_TRUE(Contents(list, 2) == std::multiset<Key>(same.begin(), same.end()));
+}
+
+}  // namespace
+}  // namespace velmora
