@@ -269,7 +269,15 @@ class Guided {
   bool stepsDirectly_;
   WorkerPool pool_;
   std::vector<Worker> workers_;
-  std::map<std::pair<int, int>, KeyList> open_;  // (f, presses) -> keys
+  // (f, presses) -> keys; within one f the most presses first: every state of a smaller f has
+  // been expanded by then, so any win found is as short as any, and the deepest states of the
+  // last f reach it soonest.
+  struct DeeperFirst {
+    bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const {
+      return a.first != b.first ? a.first < b.first : a.second > b.second;
+    }
+  };
+  std::map<std::pair<int, int>, KeyList, DeeperFirst> open_;
   std::atomic<Stop> stop_{Stop::None};
   // Whether a child lay deeper than the presses field records: the bucket still ends, since a
   // win found in it needs no deeper state.
