@@ -193,6 +193,7 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks,
   blocks.cells.clear();
   blocks.pushes.clear();
   blocks.layerPushes.clear();
+  blocks.matchedFor = 0;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     // Eight cells at a time: most hold no block.
     if (cell % 8 == 0 && cell + 8 <= cellCount) {
@@ -224,32 +225,49 @@ std::uint32_t FillBound::Approach(std::size_t block, const std::uint16_t* walks)
   return approach;
 }
 
-// Blocks matched to crossings one to one, by their pushes into each, and the walk to the first.
-std::uint16_t FillBound::Matched(const Blocks& blocks, std::size_t cell, std::size_t needed) const {
+// Blocks matched to crossings one to one, by their pushes into each: for each block, the best
+// matching that uses it, from the best matchings of the blocks before it and of those after it.
+void FillBound::Match(const Blocks& blocks, std::size_t needed) const {
   constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max() / 4;
-  const std::uint16_t* walks = walk_.data() + cell * cellCount;
+  const std::size_t count = blocks.cells.size();
   const std::size_t full = (std::size_t{1} << needed) - 1;
-  // [crossings filled][whether the block pushed first is among them]
-  std::array<std::array<std::uint32_t, 2>, 1U << layers> best{};
-  for (auto& row : best) row.fill(none);
-  best[0][0] = 0;
-  for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
-    const std::uint32_t approach = Approach(blocks.cells[i], walks);
-    const LayerPushes& pushes = blocks.layerPushes[i];
-    // Masks only grow, so going down from the full one uses each block at most once.
-    for (std::size_t mask = full; mask-- > 0;) {
+  blocks.before.resize(count + 1);
+  blocks.after.resize(count + 1);
+  blocks.before[0].fill(none);
+  blocks.before[0][0] = 0;
+  blocks.after[count].fill(none);
+  blocks.after[count][0] = 0;
+  // One more block, matched to one of the crossings of `mask` or to none.
+  const auto extend = [&](const std::array<std::uint32_t, 1U << layers>& from,
+                          const LayerPushes& pushes, std::array<std::uint32_t, 1U << layers>& to) {
+    to = from;
+    for (std::size_t mask = 1; mask <= full; ++mask) {
       for (std::size_t layer = 0; layer < needed; ++layer) {
-        if ((mask >> layer & 1U) != 0 || pushes[layer] == never) continue;
-        std::array<std::uint32_t, 2>& to = best[mask | std::size_t{1} << layer];
-        to[0] = std::min(to[0], best[mask][0] + pushes[layer]);
-        to[1] = std::min(to[1], best[mask][1] + pushes[layer]);
-        if (approach != never) to[1] = std::min(to[1], best[mask][0] + pushes[layer] + approach);
+        if ((mask >> layer & 1U) == 0 || pushes[layer] == never) continue;
+        to[mask] = std::min(to[mask], from[mask ^ std::size_t{1} << layer] + pushes[layer]);
       }
     }
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    extend(blocks.before[i], blocks.layerPushes[i], blocks.before[i + 1]);
+    extend(blocks.after[count - i], blocks.layerPushes[count - 1 - i], blocks.after[count - 1 - i]);
   }
-  if (best[full][1] >= none) return never;
-  return static_cast<std::uint16_t>(
-      std::min<std::uint32_t>(best[full][1] + afterLastFill_, never - 1));
+  blocks.matched.assign(count, none);
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t layer = 0; layer < needed; ++layer) {
+      const std::uint16_t pushes = blocks.layerPushes[i][layer];
+      if (pushes == never) continue;
+      const std::size_t rest = full ^ std::size_t{1} << layer;
+      // Every split of the other crossings between the blocks before and those after.
+      for (std::size_t part = rest;; part = (part - 1) & rest) {
+        blocks.matched[i] = std::min(
+            blocks.matched[i], pushes + blocks.before[i][part] + blocks.after[i + 1][rest ^ part]);
+        if (part == 0) break;
+      }
+    }
+    blocks.matched[i] = blocks.matched[i] < none ? blocks.matched[i] + afterLastFill_ : never;
+  }
+  blocks.matchedFor = needed;
 }
 
 std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
@@ -258,13 +276,24 @@ std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
   if (needed == unreachable || needed > blocks.pushes.size() || afterLastFill_ == never) {
     return never;
   }
-  if (needed <= layers) return Matched(blocks, cell, needed);
+  const std::uint16_t* walks = walk_.data() + cell * cellCount;
+  if (needed <= layers) {
+    if (blocks.matchedFor != needed) Match(blocks, needed);
+    std::uint32_t best = never;
+    for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
+      const std::uint32_t approach = Approach(blocks.cells[i], walks);
+      if (approach != never && blocks.matched[i] != never) {
+        best = std::min(best, approach + blocks.matched[i]);
+      }
+    }
+    return best == never ? never
+                         : static_cast<std::uint16_t>(std::min<std::uint32_t>(best, never - 1));
+  }
   // Many crossings: the blocks with the fewest pushes into any water, or those but the last
   // and the one the player pushes first.
   std::uint32_t fewest = 0;
   for (std::size_t i = 0; i + 1 < needed; ++i) fewest += blocks.pushes[i];
   const std::uint32_t last = blocks.pushes[needed - 1U];
-  const std::uint16_t* walks = walk_.data() + cell * cellCount;
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
   for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
     const std::uint32_t approach = Approach(blocks.cells[i], walks);

@@ -32,6 +32,15 @@ class FillBound {
     std::vector<LayerPushes> layerPushes;
     // For each cell, in the cache that summarized the board.
     const std::uint8_t* crossings = nullptr;
+
+   private:
+    friend class FillBound;
+    // For `matchedFor` crossings, for each block of `cells`: the fewest pushes of the blocks
+    // matched to them where it is one of those, the walk after the last fill included. The
+    // player's cell changes from press to press, the blocks seldom: kept for the next press.
+    mutable std::size_t matchedFor = 0;
+    mutable std::vector<std::uint32_t> matched;
+    mutable std::vector<std::array<std::uint32_t, 1U << layers>> before, after;
   };
 
   // Per thread: the crossings of the water configurations met lately.
@@ -73,7 +82,7 @@ class FillBound {
   // Fewest presses that move a block from each cell into one of the `targets`, or `never`.
   void PushesInto(const std::array<bool, cellCount>& targets,
                   std::array<std::uint16_t, cellCount>& pushes) const;
-  std::uint16_t Matched(const Blocks& blocks, std::size_t cell, std::size_t needed) const;
+  void Match(const Blocks& blocks, std::size_t needed) const;
   std::uint32_t Approach(std::size_t block, const std::uint16_t* walks) const;
 
   bool active_ = false;
