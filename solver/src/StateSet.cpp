@@ -20,7 +20,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "slots are read as little-endian");
 
-constexpr int shardBits = 10;
+constexpr int shardBits = 12;
 constexpr std::size_t firstCapacity = 16;
 // Arrays from 32 KiB up are pages mapped for them alone. The shards grow at about the same pace,
 // and the allocator would keep the arrays they all leave behind at each size; below this size

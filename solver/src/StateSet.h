@@ -30,7 +30,9 @@ struct SlotsFree {
 
 class StateSet {
  public:
-  static constexpr std::size_t shardCount = 1024;
+  // Many shards: few threads ever wait for one, and the bits that pick a shard are bits that no
+  // slot keeps.
+  static constexpr std::size_t shardCount = 4096;
   // The presses field that most searches start with: up to 4094 presses.
   static constexpr int embeddedBits = 12;
   // The widest presses field.

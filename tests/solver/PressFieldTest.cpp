@@ -43,7 +43,7 @@ TEST(PressFieldTest, TheStateSetRecordsPressesUpToItsFieldAndRefusesMore) {
       {1, 50, 16, 4095, Offer::Added},       // a wider field in the same word
       {1, 50, 16, 65534, Offer::Added},      {1, 50, 16, 65535, Offer::PressLimit},
       {2, 88, 12, 4095, Offer::PressLimit},  {2, 88, 16, 60000, Offer::Added},
-      {1, 60, 16, 40000, Offer::Added},  // no 16 bits free in the key: the array beside it
+      {1, 60, 16, 40000, Offer::Added},  // no 16 bits free in the key's word, but in its slot
       {1, 64, 16, 65535, Offer::PressLimit}, {1, 50, 3, 6, Offer::Added},
       {1, 50, 3, 7, Offer::PressLimit},
   };

@@ -57,14 +57,14 @@ struct Layout {
 
 TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
   const Layout layouts[] = {
-      {1, 12, 2},      // fewer key bits than shards
-      {1, 50, 7},      // the top 10 bits pick the shard; 40 + 12 bits in 7 bytes
+      {1, 11, 2},      // fewer key bits than shard bits
+      {1, 50, 7},      // the top 12 bits pick the shard; 38 + 12 bits in 7 bytes
       {1, 61, 8},      //
-      {1, 64, 9},      //
-      {2, 88, 12},     // two words, packed
-      {2, 125, 16},    // the most that packs
-      {2, 128, 18},    // kept whole, presses beside
-      {33, 2056, 266}  // whole boards
+      {1, 64, 8},      //
+      {1, 56, 7},      // 44 + 12 bits: the most in 7 bytes
+      {2, 88, 11},     // two words, packed
+      {2, 128, 16},    // the most that packs
+      {33, 2056, 266}  // whole boards, kept as they are, the presses beside
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(std::to_string(layout.bits) + "-bit keys");
