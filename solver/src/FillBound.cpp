@@ -51,14 +51,10 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
   }
 
   PushesInto(water_, pushes_);
-  const auto pushable = [&](std::size_t block, int d) {
-    const int behind = Step(block, (d + 2) % 4);
-    return holds_[block] && behind >= 0 && reach.Open(static_cast<std::size_t>(behind));
-  };
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     for (int d = 0; d < 4; ++d) {
       const int target = Step(cell, d);
-      if (target < 0 || !pushable(cell, d)) continue;
+      if (target < 0 || !Pushable(cell, d)) continue;
       const auto t = static_cast<std::size_t>(target);
       if (water_[t] || (holds_[t] && pushes_[t] != never)) {
         pushers_[cell][pusherCount_[cell]++] = static_cast<std::uint8_t>(Step(cell, (d + 2) % 4));
@@ -92,12 +88,13 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
   }
 }
 
+bool FillBound::Pushable(std::size_t block, int d) const {
+  const int behind = Step(block, (d + 2) % 4);
+  return holds_[block] && behind >= 0 && reach_.Open(static_cast<std::size_t>(behind));
+}
+
 void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
                            std::array<std::uint16_t, cellCount>& pushes) const {
-  const auto pushable = [&](std::size_t block, int d) {
-    const int behind = Step(block, (d + 2) % 4);
-    return holds_[block] && behind >= 0 && reach_.Open(static_cast<std::size_t>(behind));
-  };
   // Counted backwards from the targets; a block passes over other water as if it were filled.
   pushes.fill(never);
   std::array<std::uint8_t, cellCount> queue{};
@@ -105,7 +102,7 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     for (int d = 0; d < 4; ++d) {
       const int target = Step(cell, d);
-      if (target >= 0 && targets[static_cast<std::size_t>(target)] && pushable(cell, d) &&
+      if (target >= 0 && targets[static_cast<std::size_t>(target)] && Pushable(cell, d) &&
           pushes[cell] == never) {
         pushes[cell] = 1;
         queue[tail++] = static_cast<std::uint8_t>(cell);
@@ -118,7 +115,7 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
       const int from = Step(target, (d + 2) % 4);
       if (from < 0) continue;
       const auto block = static_cast<std::size_t>(from);
-      if (pushes[block] != never || !pushable(block, d)) continue;
+      if (pushes[block] != never || !Pushable(block, d)) continue;
       pushes[block] = static_cast<std::uint16_t>(pushes[target] + 1);
       queue[tail++] = static_cast<std::uint8_t>(block);
     }

@@ -474,7 +474,7 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
 bool Guided::StepsDirectly(const Board& level, const Reachability& reach) {
   // Arrows carry the player and blocks on; a bump that changes the board where the player
   // stands leaves it in place.
-  return std::none_of(level.cells.begin(), level.cells.end(), IsArrow) && !reach.Leads(0, 0, 0);
+  return std::none_of(level.cells.begin(), level.cells.end(), IsArrow) && !reach.staysMayChange();
 }
 
 bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int target, Choice& best) {

@@ -34,6 +34,9 @@ class Reachability {
     return from == to ? staysMayChange_ : leads_[static_cast<std::size_t>(key)][to].test(from);
   }
 
+  // Whether a press may change the state and leave the player where it is.
+  bool staysMayChange() const { return staysMayChange_; }
+
   // Cells that hold Exit (the start position too if it does).
   const std::vector<std::size_t>& exits() const { return exits_; }
 

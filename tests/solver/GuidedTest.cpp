@@ -30,11 +30,15 @@ SolveResult SolveWith(const Board& level, SearchEngine engine, int threads = 0) 
   return Solve(level, options);
 }
 
-TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchOnRandomLevels) {
-  std::mt19937 random(77);
+// Solves 300 levels from `make` with both engines: the same outcomes, the same lengths, and
+// solutions that win on their last press; where `boundIsLength`, the bound reported with a
+// solution is its length.
+template <class Make>
+void ExpectAsShortAsBreadthFirst(Make make, unsigned seed, bool boundIsLength) {
+  std::mt19937 random(seed);
   int solved = 0;
   for (int round = 0; round < 300; ++round) {
-    const Board level = RandomLevel(random);
+    const Board level = make(random);
     SCOPED_TRACE("round " + std::to_string(round));
     const SolveResult reference = SolveWith(level, SearchEngine::BreadthFirst);
     ASSERT_NE(reference.outcome, SolveOutcome::LimitReached);
@@ -44,29 +48,21 @@ TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchOnRandomLevels) {
     ++solved;
     EXPECT_EQ(guided.moves.size(), reference.moves.size())
         << Letters(guided.moves) << " against " << Letters(reference.moves);
-    EXPECT_EQ(guided.lowerBound, static_cast<int>(guided.moves.size()));
+    if (boundIsLength) {
+      EXPECT_EQ(guided.lowerBound, static_cast<int>(guided.moves.size()));
+    }
     ExpectWinsOnLastPress(level, guided.moves);
   }
   EXPECT_GT(solved, 60) << "too few random levels had a solution to compare";
 }
 
+TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchOnRandomLevels) {
+  ExpectAsShortAsBreadthFirst([](std::mt19937& random) { return RandomLevel(random); }, 77, true);
+}
+
 TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchWhereBlocksMustFillWater) {
-  std::mt19937 random(5);
-  int solved = 0;
-  for (int round = 0; round < 300; ++round) {
-    const Board level = RandomWaterLevel(random);
-    SCOPED_TRACE("round " + std::to_string(round));
-    const SolveResult reference = SolveWith(level, SearchEngine::BreadthFirst);
-    ASSERT_NE(reference.outcome, SolveOutcome::LimitReached);
-    const SolveResult guided = SolveWith(level, SearchEngine::Guided);
-    ASSERT_EQ(guided.outcome, reference.outcome) << guided.reason;
-    if (guided.outcome != SolveOutcome::Solved) continue;
-    ++solved;
-    EXPECT_EQ(guided.moves.size(), reference.moves.size())
-        << Letters(guided.moves) << " against " << Letters(reference.moves);
-    ExpectWinsOnLastPress(level, guided.moves);
-  }
-  EXPECT_GT(solved, 60) << "too few random levels had a solution to compare";
+  ExpectAsShortAsBreadthFirst([](std::mt19937& random) { return RandomWaterLevel(random); }, 5,
+                              false);
 }
 
 // Open rooms with blocks and water, larger than the random ones, where many solutions of the
