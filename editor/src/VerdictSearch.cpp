@@ -9,7 +9,6 @@
 #include <exception>
 #include <utility>
 
-#include "velmora/LevelChecks.h"
 #include "velmora/Solver.h"
 
 namespace velmora::editor {
@@ -18,19 +17,6 @@ namespace {
 
 // Progress reaches the window at most this often, so a fast search does not flood its queue.
 constexpr auto progressInterval = std::chrono::milliseconds(100);
-
-// Why there is no solution: the solver's reason; where it gives none, the level check that
-// explains it (no exit, no player), or else how much was searched.
-QString NoSolutionReason(const Board& board, const SolveResult& result) {
-  if (!result.reason.empty()) return QString::fromStdString(result.reason);
-  for (const LevelFinding& finding : CheckLevel(board)) {
-    if (finding.kind == FindingKind::NoExit || finding.kind == FindingKind::NoPlayer ||
-        finding.kind == FindingKind::ExitUnreachable) {
-      return QString::fromStdString(finding.message);
-    }
-  }
-  return QStringLiteral("none of the %L1 reachable states wins").arg(result.stored);
-}
 
 }  // namespace
 
@@ -51,6 +37,7 @@ QString VerdictText(const Verdict& verdict) {
     case Verdict::State::NoSolution: return QStringLiteral("No solution: ") + verdict.reason;
     case Verdict::State::GaveUp:
       return QStringLiteral("Gave up after %L1 states").arg(verdict.states);
+    case Verdict::State::Failed: return QStringLiteral("Search failed: ") + verdict.reason;
   }
   return {};
 }
@@ -85,8 +72,12 @@ void VerdictSearch::Start(const Board& board) {
   const std::uint64_t generation = generation_;
   const std::stop_token stop = stop_.get_token();
   const std::size_t maxStates = maxStates_;
-  pool_.start([this, board, generation, stop, maxStates] {
+  pool_.start([this, board, generation, stop, maxStates, search = search_] {
     if (stop.stop_requested()) return;
+    const auto deliver = [this](const Verdict& verdict) {
+      QMetaObject::invokeMethod(
+          this, [this, verdict] { Deliver(verdict); }, Qt::QueuedConnection);
+    };
     Verdict verdict;
     verdict.generation = generation;
     verdict.board = board;
@@ -106,15 +97,18 @@ void VerdictSearch::Start(const Board& board) {
       update.lowerBound = progress.lowerBound;
       update.generation = generation;
       update.board = board;
-      QMetaObject::invokeMethod(
-          this, [this, update] { Deliver(update); }, Qt::QueuedConnection);
+      deliver(update);
     };
     SolveResult result;
     try {
-      result = Solve(board, options);
-    } catch (const std::exception&) {
-      // Out of memory, most likely: as far as the user is concerned the search gave up.
-      result.outcome = SolveOutcome::LimitReached;
+      result = search(board, options);
+    } catch (const std::exception& error) {
+      // The solver answers its limits and a refusal of memory itself: whatever it throws is a
+      // fault, shown as the error it is rather than as a search that gave up.
+      verdict.state = Verdict::State::Failed;
+      verdict.reason = QString::fromStdString(error.what());
+      deliver(verdict);
+      return;
     }
     verdict.states = result.explored;
     switch (result.outcome) {
@@ -124,13 +118,12 @@ void VerdictSearch::Start(const Board& board) {
         break;
       case SolveOutcome::NoSolution:
         verdict.state = Verdict::State::NoSolution;
-        verdict.reason = NoSolutionReason(board, result);
+        verdict.reason = QString::fromStdString(result.reason);
         break;
       case SolveOutcome::LimitReached: verdict.state = Verdict::State::GaveUp; break;
       case SolveOutcome::Cancelled: return;  // a newer search has taken over
     }
-    QMetaObject::invokeMethod(
-        this, [this, verdict] { Deliver(verdict); }, Qt::QueuedConnection);
+    deliver(verdict);
   });
 }
 

@@ -6,34 +6,40 @@
 #include <QString>
 #include <QThreadPool>
 #include <cstdint>
+#include <functional>
 #include <stop_token>
+#include <utility>
 #include <vector>
 
 #include "velmora/Board.h"
 #include "velmora/Rules.h"
+#include "velmora/Solver.h"
 
 namespace velmora::editor {
 
 struct Verdict {
-  enum class State { Idle, Searching, Solved, NoSolution, GaveUp };
+  enum class State { Idle, Searching, Solved, NoSolution, GaveUp, Failed };
   State state = State::Idle;
   std::uint64_t states = 0;    // states explored so far, or in all
   int lowerBound = 0;          // while searching: every solution needs at least this many presses
   std::vector<KeyCode> moves;  // a shortest solution when Solved
-  QString reason;              // why there is none, when NoSolution
+  QString reason;              // why there is none (NoSolution), or the error (Failed)
   std::uint64_t generation = 0;
   Board board;  // the board that was searched
 };
 
 // "Solvable in N key presses", "No solution: REASON", "Searching… N states" (with the presses
 // that any solution needs at least, once the search knows more than one), "Gave up after N
-// states".
+// states", "Search failed: ERROR".
 QString VerdictText(const Verdict& verdict);
 
 class VerdictSearch : public QObject {
   Q_OBJECT
 
  public:
+  // The search that gives the verdict: Solve, unless a test puts another in its place.
+  using SearchFunction = std::function<SolveResult(const Board&, const SolveOptions&)>;
+
   explicit VerdictSearch(QObject* parent = nullptr);
   // Stops the search that runs and waits for it, which the solver makes quick.
   ~VerdictSearch() override;
@@ -47,6 +53,8 @@ class VerdictSearch : public QObject {
   // Most distinct states a search may store before it gives up.
   void SetMaxStates(std::size_t maxStates) { maxStates_ = maxStates; }
   std::size_t maxStates() const { return maxStates_; }
+  // Takes effect from the next Start.
+  void SetSearchFunction(SearchFunction search) { search_ = std::move(search); }
 
   const Verdict& current() const { return current_; }
   // Whether a search is still running for the current generation.
@@ -66,6 +74,7 @@ class VerdictSearch : public QObject {
   std::stop_source stop_;
   std::uint64_t generation_ = 0;
   std::size_t maxStates_ = std::size_t{2} << 20;
+  SearchFunction search_ = Solve;
   Verdict current_;
 };
 

@@ -2,6 +2,8 @@
 // a board other than the one on the screen.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "EditorFixture.h"
 #include "support/AsciiBoard.h"
 #include "velmora/Solver.h"
@@ -51,6 +53,10 @@ TEST(VerdictText, SaysWhatTheSearchFound) {
   verdict.lowerBound = 17;
   EXPECT_EQ(VerdictText(verdict),
             QStringLiteral("Searching… 1,000 states, at least 17 key presses"));
+  verdict.state = Verdict::State::Failed;
+  verdict.reason = QStringLiteral("a stored state has no state before it");
+  EXPECT_EQ(VerdictText(verdict),
+            QStringLiteral("Search failed: a stored state has no state before it"));
 }
 
 class LiveVerdict : public EditorTest {
@@ -150,6 +156,25 @@ TEST_F(LiveVerdict, NoSolutionSaysWhyInTheSolversWords) {
     EXPECT_EQ(window->verdictText(),
               QStringLiteral("No solution: ") + QString::fromStdString(result.reason));
   }
+  EXPECT_EQ(stale, 0);
+}
+
+TEST_F(LiveVerdict, AnErrorInTheSearchIsShownAsThatErrorAndNotAsGivingUp) {
+  window->verdictSearch().SetSearchFunction([](const Board&, const SolveOptions&) -> SolveResult {
+    throw std::logic_error("a stored state has no state before it");
+  });
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  EXPECT_EQ(window->verdictSearch().current().state, Verdict::State::Failed);
+  EXPECT_EQ(window->verdictText(),
+            QStringLiteral("Search failed: a stored state has no state before it"));
+  // The next board is searched again, by the search that is in place then.
+  window->verdictSearch().SetSearchFunction(
+      [](const Board& level, const SolveOptions& options) { return Solve(level, options); });
+  Type(QStringLiteral("E"));
+  Click({2, 1});
+  WaitForVerdict();
+  EXPECT_EQ(window->verdictText(), QStringLiteral("Solvable in 1 key press"));
   EXPECT_EQ(stale, 0);
 }
 
