@@ -51,7 +51,6 @@ void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes, const
   notes_ = notes;
   MarkSaved(fileName, format, fileBytes);
   board_ = board;
-  emit notesChanged();
   emit boardChanged();
 }
 
@@ -73,10 +72,7 @@ void LevelDocument::EditNotes(const LevelTextNotes& notes) {
   undo_.push(new NotesChange(*this, notes));
 }
 
-void LevelDocument::SetNotes(const LevelTextNotes& notes) {
-  notes_ = notes;
-  emit notesChanged();
-}
+void LevelDocument::SetNotes(const LevelTextNotes& notes) { notes_ = notes; }
 
 void LevelDocument::BeginStroke() {
   strokeStart_ = board_;

@@ -58,7 +58,6 @@ class LevelDocument : public QObject {
  signals:
   // The board changed, by an edit, an undo or redo, or a reset.
   void boardChanged();
-  void notesChanged();
 
  private:
   Board board_;
