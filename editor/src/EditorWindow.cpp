@@ -28,7 +28,8 @@ namespace {
 
 constexpr int maxRecentFiles = 8;
 const QString recentFilesKey = QStringLiteral("recentFiles");
-// Most states a search stores before it gives up; about 80 bytes each at the peak.
+// Most states a search stores before it gives up. The guided search's state store takes about 11
+// to 19 bytes a state once it holds many, so even the largest choice stays well under a gigabyte.
 const QString searchLimitKey = QStringLiteral("searchLimit");
 
 QString FromView(std::string_view text) {
