@@ -1,4 +1,4 @@
-// Application-wide settings of the editor: its names, its icon and how it scales on dense screens.
+// Application-wide settings of the editor: its names and its icon.
 #include "EditorApplication.h"
 
 #include <QApplication>
@@ -6,10 +6,6 @@
 #include "velmora/TileSheet.h"
 
 namespace velmora::editor {
-
-void PrepareEditorApplication() {
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
 
 void SetEditorNames() {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));

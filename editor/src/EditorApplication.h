@@ -1,13 +1,9 @@
-// Application-wide settings of the editor: its names, its icon and how it scales on dense screens.
+// Application-wide settings of the editor: its names and its icon.
 #pragma once
 
 class QApplication;
 
 namespace velmora::editor {
-
-// Must run before the QApplication is made: whole device pixel ratios only, so that the board's
-// enlarged sheet pixels stay square.
-void PrepareEditorApplication();
 
 // The names the settings know the editor by, and its version.
 void SetEditorNames();

@@ -7,6 +7,7 @@
 
 #include "EditorApplication.h"
 #include "EditorWindow.h"
+#include "velmora/ScreenScaling.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ int main(int argc, char* argv[]) {
     return 0;
   }
 
-  velmora::editor::PrepareEditorApplication();
+  velmora::UseWholeDevicePixelRatios();
   QApplication app(argc, argv);
   velmora::editor::SetUpEditorApplication(app);
 

@@ -1,4 +1,4 @@
-// Application-wide settings of the game: its name, its icon and how it scales on dense screens.
+// Application-wide settings of the game: its name and its icon.
 #include "velmora/Application.h"
 
 #include <QApplication>
@@ -7,10 +7,6 @@
 #include "velmora/TileSheet.h"
 
 namespace velmora {
-
-void PrepareApplication() {
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
 
 void SetUpApplication(QApplication& app) {
   QCoreApplication::setApplicationName(QString::fromLatin1(applicationTitle));

@@ -8,6 +8,7 @@
 #include "velmora/Application.h"
 #include "velmora/Dialogs.h"
 #include "velmora/Form1.h"
+#include "velmora/ScreenScaling.h"
 
 int main(int argc, char* argv[]) {
   // The one argument the game knows, for bug reports and packagers; it needs no display.
@@ -15,7 +16,7 @@ int main(int argc, char* argv[]) {
     std::printf("velmora %s\n", VELMORA_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 2;
   }
-  velmora::PrepareApplication();
+  velmora::UseWholeDevicePixelRatios();
   QApplication app(argc, argv);
   std::unique_ptr<velmora::Form1> form;
   try {
