@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -26,8 +25,6 @@ namespace velmora::editor {
 
 namespace {
 
-constexpr int maxRecentFiles = 8;
-const QString recentFilesKey = QStringLiteral("recentFiles");
 // Most states a search stores before it gives up. The guided search's state store takes about 11
 // to 19 bytes a state once it holds many, so even the largest choice stays well under a gigabyte.
 const QString searchLimitKey = QStringLiteral("searchLimit");
@@ -48,6 +45,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   scroll->setAlignment(Qt::AlignCenter);
   setCentralWidget(scroll);
   view_->installEventFilter(this);
+  solution_ = new SolutionViewer(this);
 
   CreateActions();
   CreateMenus();
@@ -64,13 +62,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   connect(view_, &BoardView::released, this, &EditorWindow::OnReleased);
   connect(view_, &BoardView::hovered, this, &EditorWindow::OnHovered);
   connect(view_, &BoardView::scaleChanged, this, &EditorWindow::UpdateZoomStatus);
-  connect(&solutionTimer_, &QTimer::timeout, this, [this] {
-    if (solutionStep_ + 1 >= solution_.boards.size())
-      PlaySolution(false);
-    else
-      StepSolution(1);
-  });
-  SetSolutionSpeed(4);
+  connect(solution_, &SolutionViewer::stepChanged, this, &EditorWindow::UpdateSolutionView);
 
   // Room for the board at twice its size beside the palette, on screens that have it.
   const QSize available = screen()->availableSize();
@@ -153,20 +145,14 @@ void EditorWindow::CreateActions() {
       make(tr("Show &Solution"), QKeySequence(Qt::Key_F6), &EditorWindow::EnterSolutionMode);
   leaveAction_ =
       make(tr("&Back to Editing"), QKeySequence(Qt::Key_Escape), &EditorWindow::LeaveMode);
-  previousStepAction_ = make(tr("P&revious Step"), QKeySequence(), [this] { StepSolution(-1); });
-  nextStepAction_ = make(tr("&Next Step"), QKeySequence(), [this] { StepSolution(1); });
-  playStepsAction_ = make(tr("Pla&y Steps"), QKeySequence(), [this](bool on) { PlaySolution(on); });
-  playStepsAction_->setCheckable(true);
-  previousStepAction_->setToolTip(tr("Previous step (Left)"));
-  nextStepAction_->setToolTip(tr("Next step (Right)"));
-  playStepsAction_->setToolTip(tr("Play the steps (Space)"));
 }
 
 void EditorWindow::CreateMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(newAction_);
   file->addAction(openAction_);
-  recentMenu_ = file->addMenu(tr("Open &Recent"));
+  recentFiles_ = new RecentFiles(file->addMenu(tr("Open &Recent")), this);
+  connect(recentFiles_, &RecentFiles::fileChosen, this, &EditorWindow::OnRecentFileChosen);
   file->addSeparator();
   file->addAction(saveAction_);
   file->addAction(saveAsAction_);
@@ -174,7 +160,6 @@ void EditorWindow::CreateMenus() {
   file->addAction(exportGifAction_);
   file->addSeparator();
   file->addAction(quitAction_);
-  UpdateRecentMenu();
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
   edit->addAction(undoAction_);
@@ -219,9 +204,9 @@ void EditorWindow::CreateMenus() {
   }
   verdict_.SetMaxStates(static_cast<std::size_t>(chosen));
   level->addSeparator();
-  level->addAction(previousStepAction_);
-  level->addAction(nextStepAction_);
-  level->addAction(playStepsAction_);
+  level->addAction(solution_->previousAction());
+  level->addAction(solution_->nextAction());
+  level->addAction(solution_->playAction());
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   help->addAction(tr("&About Velmora Editor"), this, [this] {
@@ -251,23 +236,10 @@ void EditorWindow::CreateToolBars() {
   main->addAction(playAction_);
   main->addAction(solutionAction_);
 
-  // Below the board, out of the way of the main tool bar, and only while a solution is shown.
-  solutionBar_ = new QToolBar(tr("Solution"), this);
-  addToolBar(Qt::BottomToolBarArea, solutionBar_);
-  solutionBar_->setObjectName(QStringLiteral("solutionToolBar"));
-  solutionBar_->addAction(previousStepAction_);
-  solutionBar_->addAction(playStepsAction_);
-  solutionBar_->addAction(nextStepAction_);
-  speedBox_ = new QComboBox;
-  speedBox_->setFocusPolicy(Qt::NoFocus);
-  for (const int speed : {1, 2, 4, 8, 16}) {
-    speedBox_->addItem(tr("%1 steps/s").arg(speed), speed);
-  }
-  connect(speedBox_, &QComboBox::activated, this,
-          [this](int index) { SetSolutionSpeed(speedBox_->itemData(index).toInt()); });
-  solutionBar_->addWidget(speedBox_);
-  solutionBar_->addAction(leaveAction_);
-  solutionBar_->hide();
+  // Below the board, out of the way of the main tool bar; the viewer shows it only while a
+  // solution is shown.
+  addToolBar(Qt::BottomToolBarArea, solution_->toolBar());
+  solution_->toolBar()->addAction(leaveAction_);
 }
 
 void EditorWindow::CreateDocks() {
@@ -373,14 +345,13 @@ void EditorWindow::UpdateTitle() {
 
 void EditorWindow::UpdateActions() {
   const bool editing = mode_ == Mode::Edit;
-  const bool solving = mode_ == Mode::Solution;
   for (QAction* action : toolActions_) action->setEnabled(editing);
   otherCodeAction_->setEnabled(editing);
   exportGifAction_->setEnabled(verdict_.current().state == Verdict::State::Solved);
   for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, notesAction_}) {
     action->setEnabled(editing);
   }
-  recentMenu_->setEnabled(editing);
+  recentFiles_->menu()->setEnabled(editing);
   if (mode_ == Mode::Play) {
     undoAction_->setEnabled(play_ && play_->canUndo());
     redoAction_->setEnabled(false);
@@ -392,9 +363,6 @@ void EditorWindow::UpdateActions() {
   playAction_->setEnabled(editing);
   solutionAction_->setEnabled(editing && verdict_.current().state == Verdict::State::Solved);
   leaveAction_->setEnabled(!editing);
-  previousStepAction_->setEnabled(solving && solutionStep_ > 0);
-  nextStepAction_->setEnabled(solving && solutionStep_ + 1 < solution_.boards.size());
-  playStepsAction_->setEnabled(solving);
 }
 
 void EditorWindow::UpdateZoomStatus() {
@@ -402,41 +370,10 @@ void EditorWindow::UpdateZoomStatus() {
                                          : tr("%1×").arg(view_->zoom()));
 }
 
-QStringList EditorWindow::recentFiles() const {
-  return QSettings().value(recentFilesKey).toStringList();
-}
-
-void EditorWindow::AddRecentFile(const QString& fileName) {
-  QStringList files = recentFiles();
-  const QString path = QFileInfo(fileName).absoluteFilePath();
-  files.removeAll(path);
-  files.prepend(path);
-  while (files.size() > maxRecentFiles) files.removeLast();
-  QSettings().setValue(recentFilesKey, files);
-  // Later, not now: this may run from an action of that very menu, which rebuilding deletes.
-  QMetaObject::invokeMethod(this, &EditorWindow::UpdateRecentMenu, Qt::QueuedConnection);
-}
-
-void EditorWindow::RemoveRecentFile(const QString& fileName) {
-  QStringList files = recentFiles();
-  files.removeAll(QFileInfo(fileName).absoluteFilePath());
-  QSettings().setValue(recentFilesKey, files);
-  QMetaObject::invokeMethod(this, &EditorWindow::UpdateRecentMenu, Qt::QueuedConnection);
-}
-
-void EditorWindow::UpdateRecentMenu() {
-  recentMenu_->clear();
-  const QStringList files = recentFiles();
-  for (int i = 0; i < files.size(); ++i) {
-    const QString file = files[i];
-    recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()),
-                           this, [this, file] {
-                             if (!KeepOrDiscardChanges()) return;
-                             // A file that cannot be opened any more leaves the list.
-                             if (!OpenFile(file)) RemoveRecentFile(file);
-                           });
-  }
-  if (files.isEmpty()) recentMenu_->addAction(tr("(none)"))->setEnabled(false);
+void EditorWindow::OnRecentFileChosen(const QString& fileName) {
+  if (!KeepOrDiscardChanges()) return;
+  // A file that cannot be opened any more leaves the list.
+  if (!OpenFile(fileName)) recentFiles_->Remove(fileName);
 }
 
 void EditorWindow::ShowError(const QString& title, const QString& message) {
@@ -454,34 +391,17 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != view_) return QMainWindow::eventFilter(watched, event);
-  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+  if (watched != view_ ||
+      (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)) {
     return QMainWindow::eventFilter(watched, event);
   }
   auto* key = static_cast<QKeyEvent*>(event);
-  bool handled = false;
-  // Shortcut overrides only ask whether the key is taken: the answer is the same as for the
-  // key press, but nothing is done yet.
-  if (event->type() == QEvent::ShortcutOverride) {
-    const bool plain = key->modifiers() == Qt::NoModifier ||
-                       key->modifiers() == Qt::ShiftModifier ||
-                       key->modifiers() == Qt::KeypadModifier;
-    if (mode_ == Mode::Play) {
-      handled = plain && key->key() != Qt::Key_Escape;
-    } else if (mode_ == Mode::Solution) {
-      handled = plain && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                          key->key() == Qt::Key_Space || key->key() == Qt::Key_Home ||
-                          key->key() == Qt::Key_End);
-    }
-    if (handled) key->accept();
-    return handled;
-  }
-  switch (mode_) {
-    case Mode::Edit: handled = HandleEditKey(key); break;
-    case Mode::Play: handled = HandlePlayKey(key); break;
-    case Mode::Solution: handled = HandleSolutionKey(key); break;
-  }
-  return handled || QMainWindow::eventFilter(watched, event);
+  const std::function<void()> command = KeyCommand(*key);
+  if (!command) return QMainWindow::eventFilter(watched, event);
+  // A shortcut override only asks whether the key is taken; the key press that follows runs it.
+  if (event->type() == QEvent::KeyPress) command();
+  key->accept();
+  return true;
 }
 
 }  // namespace velmora::editor

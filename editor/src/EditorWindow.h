@@ -6,20 +6,17 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include "BoardView.h"
 #include "LevelDocument.h"
 #include "PlaySession.h"
-#include "SolutionSteps.h"
+#include "RecentFiles.h"
+#include "SolutionViewer.h"
 #include "TilePalette.h"
 #include "VerdictSearch.h"
-
-class QComboBox;
-class QMenu;
-class QToolBar;
 
 namespace velmora::editor {
 
@@ -55,24 +52,17 @@ class EditorWindow : public QMainWindow {
   void EnterSolutionMode();
   void LeaveMode();
   Mode mode() const { return mode_; }
-  void StepSolution(int delta);
-  void PlaySolution(bool play);
-  // Steps of the solution per second when it plays.
-  void SetSolutionSpeed(int stepsPerSecond);
 
   LevelDocument& document() { return document_; }
   VerdictSearch& verdictSearch() { return verdict_; }
   BoardView& boardView() { return *view_; }
   TilePalette& tilePalette() { return *palette_; }
   const PlaySession* playSession() const { return play_.get(); }
-  std::size_t solutionStep() const { return solutionStep_; }
-  const SolutionSteps& solutionSteps() const { return solution_; }
-  bool solutionPlaying() const { return solutionTimer_.isActive(); }
+  SolutionViewer& solutionViewer() { return *solution_; }
+  RecentFiles& recentFiles() { return *recentFiles_; }
   QString verdictText() const { return verdictLabel_->text(); }
   QString hoverText() const { return hoverLabel_->text(); }
   QString modeText() const { return modeLabel_->text(); }
-  QStringList recentFiles() const;
-  QMenu& recentMenu() { return *recentMenu_; }
   QListWidget& checksList() { return *checks_; }
 
  protected:
@@ -102,9 +92,13 @@ class EditorWindow : public QMainWindow {
   void OnCellDragged(Cell cell);
   void OnReleased();
   void OnHovered(std::optional<Cell> cell);
-  bool HandleEditKey(QKeyEvent* event);
-  bool HandlePlayKey(QKeyEvent* event);
-  bool HandleSolutionKey(QKeyEvent* event);
+  void OnRecentFileChosen(const QString& fileName);
+  // What a key on the board does in the current mode, or nothing. The key press runs it, and
+  // the shortcut override claims exactly the keys that have one, so that no shortcut takes a key
+  // that the mode handles.
+  std::function<void()> KeyCommand(const QKeyEvent& key);
+  std::function<void()> EditKeyCommand(const QKeyEvent& key);
+  std::function<void()> PlayKeyCommand(const QKeyEvent& key);
 
   void ShowError(const QString& title, const QString& message);
   void UpdateTitle();
@@ -113,9 +107,6 @@ class EditorWindow : public QMainWindow {
   void UpdateSolutionView();
   void UpdateZoomStatus();
   void UpdateChecks();
-  void AddRecentFile(const QString& fileName);
-  void RemoveRecentFile(const QString& fileName);
-  void UpdateRecentMenu();
   const Board& ShownBoard() const;
 
   LevelDocument document_;
@@ -127,9 +118,8 @@ class EditorWindow : public QMainWindow {
   QLabel* modeLabel_ = nullptr;
   QLabel* verdictLabel_ = nullptr;
   QLabel* zoomLabel_ = nullptr;
-  QMenu* recentMenu_ = nullptr;
-  QToolBar* solutionBar_ = nullptr;
-  QComboBox* speedBox_ = nullptr;
+  RecentFiles* recentFiles_ = nullptr;
+  SolutionViewer* solution_ = nullptr;
 
   QAction* newAction_ = nullptr;
   QAction* openAction_ = nullptr;
@@ -152,9 +142,6 @@ class EditorWindow : public QMainWindow {
   QAction* playAction_ = nullptr;
   QAction* solutionAction_ = nullptr;
   QAction* leaveAction_ = nullptr;
-  QAction* previousStepAction_ = nullptr;
-  QAction* nextStepAction_ = nullptr;
-  QAction* playStepsAction_ = nullptr;
 
   Tool tool_ = Tool::Brush;
   Tool toolBeforePick_ = Tool::Brush;
@@ -165,9 +152,6 @@ class EditorWindow : public QMainWindow {
   TileCode rectangleCode_ = Floor;
   std::optional<Cell> hover_;
   std::unique_ptr<PlaySession> play_;
-  SolutionSteps solution_;
-  std::size_t solutionStep_ = 0;
-  QTimer solutionTimer_;
 };
 
 }  // namespace velmora::editor

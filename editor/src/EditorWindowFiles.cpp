@@ -57,7 +57,7 @@ bool EditorWindow::OpenFile(const QString& fileName) {
   if (mode_ != Mode::Edit) LeaveMode();
   document_.Reset(content.board, content.notes, fileName, content.format, content.bytes);
   UpdateTitle();
-  AddRecentFile(fileName);
+  recentFiles_->Add(fileName);
   if (!content.warnings.isEmpty())
     statusBar()->showMessage(content.warnings.join(QLatin1Char(' ')));
   return true;
@@ -104,7 +104,7 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   }
   document_.MarkSaved(fileName, format, bytes);
   UpdateTitle();
-  AddRecentFile(fileName);
+  recentFiles_->Add(fileName);
   statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(fileName).fileName()), 4000);
   return true;
 }

@@ -65,18 +65,17 @@ void EditorWindow::OnReleased() {
   }
 }
 
-bool EditorWindow::HandleEditKey(QKeyEvent* event) {
-  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  const QString text = event->text();
-  if (text.size() != 1) return false;
-  const char32_t c = text[0].unicode();
-  std::optional<TileCode> code = TileForCharacter(c);
+std::function<void()> EditorWindow::EditKeyCommand(const QKeyEvent& key) {
+  // A tile's level-text character chooses it; keys with Ctrl, Alt or Meta are shortcuts.
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  const QString text = key.text();
+  if (text.size() != 1) return {};
+  std::optional<TileCode> code = TileForCharacter(text[0].unicode());
   // Letters also work without Shift (e for Exit), unless the lower-case letter is a tile of its
   // own (v is ArrowDown).
   if (!code && text[0].isLower()) code = TileForCharacter(text[0].toUpper().unicode());
-  if (!code) return false;
-  palette_->SetCurrent(*code);
-  return true;
+  if (!code) return {};
+  return [this, tile = *code] { palette_->SetCurrent(tile); };
 }
 
 }  // namespace velmora::editor

@@ -82,7 +82,7 @@ TEST_F(Files, TheTitleNamesTheFileAndMarksUnsavedChanges) {
   ASSERT_TRUE(window->SaveTo(Path("room.lvl")));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("room.lvl[*] — Velmora Editor"));
   EXPECT_FALSE(window->isWindowModified());
-  EXPECT_EQ(window->recentFiles().front(), QFileInfo(Path("room.lvl")).absoluteFilePath());
+  EXPECT_EQ(window->recentFiles().files().front(), QFileInfo(Path("room.lvl")).absoluteFilePath());
   // Undoing back to the saved state is unmodified again.
   PaintWallAt({4, 4});
   document().undoStack().undo();
@@ -95,7 +95,7 @@ TEST_F(Files, TheRecentFilesMenuOpensALevelAndDropsOneThatIsGone) {
   ASSERT_TRUE(window->SaveTo(Path("second.lvl")));
   QCoreApplication::processEvents();  // the menu is rebuilt after the save
   const auto entry = [this](const char* name) -> QAction* {
-    for (QAction* action : window->recentMenu().actions()) {
+    for (QAction* action : window->recentFiles().menu()->actions()) {
       if (action->text().endsWith(QString::fromLatin1(name))) return action;
     }
     return nullptr;
@@ -115,8 +115,9 @@ TEST_F(Files, TheRecentFilesMenuOpensALevelAndDropsOneThatIsGone) {
   }
   QCoreApplication::processEvents();
   EXPECT_EQ(entry("second.lvl"), nullptr);
-  EXPECT_FALSE(window->recentFiles().contains(QFileInfo(Path("second.lvl")).absoluteFilePath()));
-  EXPECT_EQ(window->recentFiles().front(), QFileInfo(Path("first.lvl")).absoluteFilePath());
+  EXPECT_FALSE(
+      window->recentFiles().files().contains(QFileInfo(Path("second.lvl")).absoluteFilePath()));
+  EXPECT_EQ(window->recentFiles().files().front(), QFileInfo(Path("first.lvl")).absoluteFilePath());
 }
 
 TEST_F(Files, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {

@@ -2,6 +2,9 @@
 // counter, the win in the status bar, undo of moves, and the level as drawn kept throughout.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QToolBar>
+
 #include "EditorFixture.h"
 #include "support/AsciiBoard.h"
 #include "velmora/HeadlessRules.h"
@@ -82,7 +85,7 @@ TEST_F(Modes, TheSolutionStepsThroughTheBoardsAndDrawsThePath) {
   ASSERT_EQ(window->verdictText(), QStringLiteral("Solvable in 2 key presses"));
   window->EnterSolutionMode();
   ASSERT_EQ(window->mode(), EditorWindow::Mode::Solution);
-  const SolutionSteps& steps = window->solutionSteps();
+  const SolutionSteps& steps = window->solutionViewer().steps();
   ASSERT_EQ(steps.moves, ParseMoves("RD"));
   EXPECT_EQ(steps.path, (std::vector<Cell>{{1, 1}, {2, 1}, {3, 1}, {3, 2}, {3, 3}}));
   EXPECT_EQ(steps.pathEnds, (std::vector<std::size_t>{1, 5, 5}));
@@ -94,7 +97,7 @@ TEST_F(Modes, TheSolutionStepsThroughTheBoardsAndDrawsThePath) {
   Key(Qt::Key_Right);
   EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 2 of 2, pressed D, won"));
   Key(Qt::Key_Right);  // already at the end
-  EXPECT_EQ(window->solutionStep(), 2u);
+  EXPECT_EQ(window->solutionViewer().step(), 2u);
   Key(Qt::Key_Left);
   Key(Qt::Key_Left);
   EXPECT_EQ(shown(), level);
@@ -108,18 +111,74 @@ TEST_F(Modes, PlayingTheSolutionStopsAtTheEnd) {
   Load(level);
   WaitForVerdict();
   window->EnterSolutionMode();
-  ASSERT_EQ(window->solutionSteps().moves, ParseMoves("RRRDD"));
-  window->SetSolutionSpeed(16);
+  ASSERT_EQ(window->solutionViewer().steps().moves, ParseMoves("RRRDD"));
+  window->solutionViewer().SetSpeed(16);
   Key(Qt::Key_Space);
-  EXPECT_TRUE(window->solutionPlaying());
-  EXPECT_TRUE(QTest::qWaitFor([this] { return !window->solutionPlaying(); }, 5000));
-  EXPECT_EQ(window->solutionStep(), 5u);
+  EXPECT_TRUE(window->solutionViewer().playing());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return !window->solutionViewer().playing(); }, 5000));
+  EXPECT_EQ(window->solutionViewer().step(), 5u);
   EXPECT_EQ(shown(), After(level, "RRRDD"));
   // Played again from the end, it starts from the beginning.
   Key(Qt::Key_Space);
-  EXPECT_LT(window->solutionStep(), 5u);
+  EXPECT_LT(window->solutionViewer().step(), 5u);
   window->LeaveMode();
-  EXPECT_FALSE(window->solutionPlaying());
+  EXPECT_FALSE(window->solutionViewer().playing());
+}
+
+TEST_F(Modes, TheSolutionToolBarIsShownOnlyWithTheSolution) {
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  auto* bar = window->findChild<QToolBar*>(QStringLiteral("solutionToolBar"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  window->EnterSolutionMode();
+  EXPECT_TRUE(bar->isVisible());
+  window->EnterPlayMode();
+  EXPECT_FALSE(bar->isVisible());
+  window->LeaveMode();
+  EXPECT_FALSE(bar->isVisible());
+}
+
+// Every key that a mode handles is kept from the window's shortcuts, and no other key is: a
+// shortcut on each key, added for the test, fires exactly for the keys the mode leaves alone.
+TEST_F(Modes, TheKeysAModeHandlesAreKeptFromShortcutsAndNoOthers) {
+  Load(AsciiBoard({"######", "#@...#", "#....#", "#...E#", "######"}));
+  WaitForVerdict();
+  using Mode = EditorWindow::Mode;
+  const struct {
+    Mode mode;
+    Qt::Key key;
+    bool handled;
+  } cases[] = {
+      {Mode::Edit, Qt::Key_E, true},         {Mode::Edit, Qt::Key_S, true},
+      {Mode::Edit, Qt::Key_X, false},        {Mode::Edit, Qt::Key_Space, false},
+      {Mode::Play, Qt::Key_Left, true},      {Mode::Play, Qt::Key_Up, true},
+      {Mode::Play, Qt::Key_Right, true},     {Mode::Play, Qt::Key_Down, true},
+      {Mode::Play, Qt::Key_R, true},         {Mode::Play, Qt::Key_Backspace, true},
+      {Mode::Play, Qt::Key_X, false},        {Mode::Play, Qt::Key_Space, false},
+      {Mode::Solution, Qt::Key_Left, true},  {Mode::Solution, Qt::Key_Right, true},
+      {Mode::Solution, Qt::Key_Home, true},  {Mode::Solution, Qt::Key_End, true},
+      {Mode::Solution, Qt::Key_Space, true}, {Mode::Solution, Qt::Key_Up, false},
+      {Mode::Solution, Qt::Key_X, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString() + " in mode " +
+                 std::to_string(static_cast<int>(c.mode)));
+    window->LeaveMode();
+    if (c.mode == Mode::Play) window->EnterPlayMode();
+    if (c.mode == Mode::Solution) window->EnterSolutionMode();
+    ASSERT_EQ(window->mode(), c.mode);
+    QAction probe(QStringLiteral("probe"));
+    probe.setShortcut(QKeySequence(c.key));
+    window->addAction(&probe);
+    int fired = 0;
+    QObject::connect(&probe, &QAction::triggered, [&fired] { ++fired; });
+    Key(c.key);
+    window->removeAction(&probe);
+    EXPECT_EQ(fired, c.handled ? 0 : 1);
+  }
+  window->LeaveMode();
+  EXPECT_EQ(window->document().undoStack().count(), 0);
 }
 
 TEST_F(Modes, ShowSolutionNeedsASolvedVerdict) {
