@@ -33,6 +33,11 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// "&Undo Flood Fill": the action, and the step it would undo or redo in the step's own words.
+QString WithStep(const QString& action, const QString& step) {
+  return step.isEmpty() ? action : action + QLatin1Char(' ') + step;
+}
+
 }  // namespace
 
 EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
@@ -352,14 +357,18 @@ void EditorWindow::UpdateActions() {
     action->setEnabled(editing);
   }
   recentFiles_->menu()->setEnabled(editing);
+  const QUndoStack& edits = document_.undoStack();
   if (mode_ == Mode::Play) {
     undoAction_->setEnabled(play_ && play_->canUndo());
+    undoAction_->setText(tr("&Undo Move"));
     redoAction_->setEnabled(false);
+    redoAction_->setText(tr("&Redo"));
   } else {
-    undoAction_->setEnabled(editing && document_.undoStack().canUndo());
-    redoAction_->setEnabled(editing && document_.undoStack().canRedo());
+    undoAction_->setEnabled(editing && edits.canUndo());
+    undoAction_->setText(WithStep(tr("&Undo"), edits.undoText()));
+    redoAction_->setEnabled(editing && edits.canRedo());
+    redoAction_->setText(WithStep(tr("&Redo"), edits.redoText()));
   }
-  undoAction_->setText(mode_ == Mode::Play ? tr("&Undo Move") : tr("&Undo"));
   playAction_->setEnabled(editing);
   solutionAction_->setEnabled(editing && verdict_.current().state == Verdict::State::Solved);
   leaveAction_->setEnabled(!editing);

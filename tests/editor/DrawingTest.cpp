@@ -101,6 +101,41 @@ TEST_F(Drawing, RectangleFloodFillAndPick) {
   EXPECT_EQ(board(), AsciiBoard({"", ".~~~~", ".~~~~", ".~~~~"}));
 }
 
+TEST_F(Drawing, UndoAndRedoNameTheStepTheyTakeBackOrDoAgain) {
+  QAction* undoAction = nullptr;
+  QAction* redoAction = nullptr;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->shortcut() == QKeySequence(QKeySequence::Undo)) undoAction = action;
+    if (action->shortcut() == QKeySequence(QKeySequence::Redo)) redoAction = action;
+  }
+  ASSERT_NE(undoAction, nullptr);
+  ASSERT_NE(redoAction, nullptr);
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo"));
+  EXPECT_EQ(redoAction->text(), QStringLiteral("&Redo"));
+
+  Type(QStringLiteral("#"));
+  Click({1, 1});
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Paint"));
+  Key(Qt::Key_F);
+  Click({4, 4});
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Flood Fill"));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Paint"));
+  EXPECT_EQ(redoAction->text(), QStringLiteral("&Redo Flood Fill"));
+  LevelTextNotes notes;
+  notes.title = "A Title";
+  window->document().EditNotes(notes);
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Title and Hint"));
+  EXPECT_EQ(redoAction->text(), QStringLiteral("&Redo"));
+
+  // In play-test the same command takes back a move.
+  window->document().Edit(AsciiBoard({"####", "#@E#", "####"}), QStringLiteral("Rectangle"));
+  window->EnterPlayMode();
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Move"));
+  window->LeaveMode();
+  EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Rectangle"));
+}
+
 TEST_F(Drawing, OtherCodesAreAskedForPaintedAndShownByName) {
   // Ctrl+K asks for the code; Cancel keeps the tile chosen before.
   Type(QStringLiteral("$"));
