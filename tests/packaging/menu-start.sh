@@ -11,8 +11,10 @@ if [ $# -lt 3 ] || [ $# -gt 4 ]; then
   exit 2
 fi
 desktop=$1 name=$2 tool=$(realpath -e "$3") root=${4:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 limit=${VELMORA_E2E_LIMIT:-20}
 
+say() { echo "menu-start: $*"; }
 fail() { echo "menu-start: FAIL: $*" >&2; [ -s "${work:-/nonexistent}/game.err" ] && cat "$work/game.err" >&2; exit 1; }
 for needed in Xvfb xdotool xdpyinfo import convert compare; do
   command -v "$needed" >/dev/null || fail "$needed is not installed"
@@ -39,22 +41,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wait_for() {  # WHAT COMMAND...: polls until COMMAND succeeds, fails after $limit seconds
-  local what=$1 deadline=$((SECONDS + limit))
-  shift
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "timed out after ${limit}s waiting for $what"
-    sleep 0.05
-  done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for "Xvfb" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-wait_for "the X server" xdpyinfo >/dev/null
-mkdir -p "$work/home" "$work/runtime" && chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# The end-to-end tests' private X server (which does not reset when the probe that waits for it
+# disconnects) and clean environment, and their polling.
+# shellcheck source=../e2e/private-x.sh
+source "$here/../e2e/private-x.sh"
+start_private_x
 
 # The pictures the board must show: the level as loaded, and after one press of Right.
 "$tool" render "$root$folder/$name" "$work/start.png"
