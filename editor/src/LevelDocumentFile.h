@@ -41,8 +41,9 @@ QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, L
 // so any failure leaves the old file whole. Throws LevelDocumentError.
 void WriteDocumentFile(const QString& fileName, const QByteArray& content);
 
-// The file's bytes as they are on disk now (at most 1 MiB and one byte), or a null array if it
-// is not a regular file or cannot be read.
+// The file's bytes as they are on disk now, as much as ReadLevelDocument reads (a level text
+// whole, up to 1 MiB and one byte; a level file's first 256 bytes), or a null array if it is not
+// a regular file or cannot be read. Never waits: the name is opened once, without blocking.
 QByteArray CurrentFileBytes(const QString& fileName);
 
 }  // namespace velmora::editor

@@ -1,6 +1,7 @@
 // Tests of velmora-level pack, unpack, render and play --output, run as the user runs them.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -139,6 +140,39 @@ TEST_F(ToolCommand, RenderDrawsWhatTheGameShowsAtScaleOneAndThree) {
   }
 }
 
+// The shim renames a FIFO over the level's name right after the tool first looks at the name.
+// Reading from what was opened gets the level; opening the name a second time would find the
+// FIFO and wait for a writer, until the alarm ends the run.
+TEST_F(ToolCommand, ALevelIsReadFromTheFileThatItsNameOpened) {
+  const QByteArray text = QByteArray::fromStdString(FormatLevelText(Board{}));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } levels[] = {{"level.lvl", Bytes(Board{})}, {"level.txt", text}};
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.name);
+    const QString path = Path(level.name);
+    const QString fifo = Path("swap.fifo");
+    WriteBytes(path, level.bytes);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    qputenv("LD_PRELOAD", VELMORA_SWAP_SHIM);
+    qputenv("VELMORA_SWAP_NAME", QFile::encodeName(path));
+    qputenv("VELMORA_SWAP_FIFO", QFile::encodeName(fifo));
+    const QByteArray sanitizers = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizers + ":verify_asan_link_order=0");
+    const Outcome outcome = RunTool({"unpack", path}, {}, [] { alarm(10); });
+    qunsetenv("LD_PRELOAD");
+    qunsetenv("VELMORA_SWAP_NAME");
+    qunsetenv("VELMORA_SWAP_FIFO");
+    qputenv("ASAN_OPTIONS", sanitizers);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.Err();
+    EXPECT_EQ(outcome.out, text);
+    QFileInfo swapped(path);
+    EXPECT_FALSE(swapped.isFile()) << "the shim did not rename the FIFO over the level";
+    QFile::remove(path);
+  }
+}
+
 // Bad input of every kind: a clear message and exit status 2.
 struct BadRun {
   const char* what;
@@ -172,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"pack", "@/none.txt", "@/x.lvl"},
                "text file '@/none.txt' does not exist"},
         BadRun{"pack_folder_as_text", {"pack", "@", "@/x.lvl"}, "is a directory"},
+        BadRun{"pack_text_name_past_a_file",
+               {"pack", "@/bad.txt/", "@/x.lvl"},
+               "text file '@/bad.txt/' cannot be opened: Not a directory"},
         BadRun{"pack_bad_text",
                {"pack", "@/bad.txt", "@/x.lvl"},
                "@/bad.txt:1:5: row 1 has only 4 cells; expected 16"},
@@ -187,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{
             "unpack_short_level", {"unpack", "@/short.lvl"}, "holds 100 bytes; a level needs 256"},
         BadRun{"unpack_folder_as_level", {"unpack", "@"}, "is a directory"},
+        BadRun{"unpack_level_name_past_a_file",
+               {"unpack", "@/good.lvl/"},
+               "level file '@/good.lvl/' cannot be opened: Not a directory"},
         BadRun{"unpack_into_missing_folder",
                {"unpack", "@/good.lvl", "@/no/x.txt"},
                "cannot write '@/no/x.txt'"},
