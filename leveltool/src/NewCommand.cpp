@@ -5,7 +5,6 @@
 #include "CommandLine.h"
 #include "ToolFiles.h"
 #include "velmora/LevelText.h"
-#include "velmora/OutputFile.h"
 
 namespace velmora::tool {
 
@@ -42,9 +41,8 @@ int RunNew(const QStringList& arguments) {
   if (!ParseCommandLine(parser, QStringLiteral("new"), arguments, 1, 1)) return 0;
 
   const QString output = parser.positionalArguments()[0];
-  if (!parser.isSet(force) && ClassifyOutput(FileName(output)) == OutputKind::ReplacedFile) {
-    throw ToolError("new: '" + FileName(output) + "' exists; give --force to replace it");
-  }
+  ReplaceTextOnlyWithForce(QStringLiteral("new"), output, parser.isSet(force),
+                           OutputContent::LevelText);
   const LevelTextNotes notes{FileName(parser.value(title)), {}, FileName(parser.value(hint))};
   WriteOutput(output, FormatLevelText(Room(), notes));
   return 0;

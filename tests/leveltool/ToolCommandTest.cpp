@@ -257,6 +257,77 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"play_short_level", {"play", "@/short.lvl", "R"}, "holds 100 bytes"}),
     [](const testing::TestParamInfo<BadRun>& test) { return std::string(test.param.what); });
 
+// An output that is the input, by its own name, a hard link or a symbolic link, would destroy
+// the level: refused, also with --force, and the input stays as it was.
+TEST_F(ToolCommand, AnOutputThatIsTheInputIsRefused) {
+  const QByteArray text = QByteArray::fromStdString(FormatLevelText(Board{}));
+  const QByteArray level = EveryValueLevel();
+  const struct {
+    const char* input;
+    QByteArray bytes;
+    QStringList arguments;  // "IN" and "OUT" stand for the input's and the output's names
+  } runs[] = {
+      {"in.txt", text, {"pack", "IN", "OUT"}},
+      {"in.txt", text, {"pack", "--force", "IN", "OUT"}},
+      {"in.lvl", level, {"render", "IN", "OUT"}},
+      {"in.lvl", level, {"play", "IN", "R", "--output", "OUT"}},
+      {"in.lvl", level, {"unpack", "--force", "IN", "OUT"}},
+  };
+  for (const auto& run : runs) {
+    const QString input = Path(run.input);
+    WriteBytes(input, run.bytes);
+    QFile::remove(Path("hard"));
+    QFile::remove(Path("soft"));
+    ASSERT_EQ(
+        link(QFile::encodeName(input).constData(), QFile::encodeName(Path("hard")).constData()), 0);
+    ASSERT_TRUE(QFile::link(input, Path("soft")));
+    for (const QString& output : {input, Path("hard"), Path("soft")}) {
+      QStringList arguments = run.arguments;
+      arguments.replaceInStrings(QStringLiteral("IN"), input);
+      arguments.replaceInStrings(QStringLiteral("OUT"), output);
+      SCOPED_TRACE(arguments.join(' ').toStdString());
+      const Outcome outcome = RunTool(arguments);
+      EXPECT_EQ(outcome.exitCode, 2);
+      EXPECT_NE(outcome.Err().find("'" + output.toStdString() + "' is the level it reads ('" +
+                                   input.toStdString() + "')"),
+                std::string::npos)
+          << outcome.Err();
+      EXPECT_EQ(ReadBytes(input), run.bytes);
+    }
+  }
+}
+
+// Every command that would replace a level text needs --force for it: one whose name ends in
+// .txt for the commands that write level files and pictures.
+TEST_F(ToolCommand, AnExistingLevelTextIsReplacedOnlyWithForce) {
+  WriteBytes(Path("level.lvl"), EveryValueLevel());
+  WriteBytes(Path("room.txt"), QByteArray::fromStdString(FormatLevelText(Board{})));
+  const QByteArray handWritten = "; written by hand\n";
+  const QList<QStringList> runs{
+      {"pack", Path("room.txt"), Path("hand.txt")},
+      {"render", Path("level.lvl"), Path("hand.txt")},
+      {"play", Path("level.lvl"), "R", "--output", Path("hand.txt")},
+  };
+  for (const QStringList& arguments : runs) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    WriteBytes(Path("hand.txt"), handWritten);
+    const Outcome refused = RunTool(arguments);
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.Err().find("'" + Path("hand.txt").toStdString() +
+                                 "' exists and may hold a hand-written text; give --force"),
+              std::string::npos)
+        << refused.Err();
+    EXPECT_EQ(ReadBytes(Path("hand.txt")), handWritten);
+    const Outcome forced = RunTool(QStringList(arguments) << "--force");
+    EXPECT_EQ(forced.exitCode, 0) << forced.Err();
+    EXPECT_NE(ReadBytes(Path("hand.txt")), handWritten);
+  }
+  // Other existing files are still replaced without a word.
+  WriteBytes(Path("old.lvl"), "old");
+  EXPECT_EQ(RunTool({"pack", Path("room.txt"), Path("old.lvl")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("old.lvl")), QByteArray(cellCount, '\0'));
+}
+
 TEST_F(ToolCommand, FailedPackLeavesTheOldLevelAndNoTemporaryFile) {
   const QByteArray old = EveryValueLevel();
   WriteBytes(Path("level.lvl"), old);
