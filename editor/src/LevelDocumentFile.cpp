@@ -61,7 +61,8 @@ QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, L
 
 void WriteDocumentFile(const QString& fileName, const QByteArray& content) {
   try {
-    WriteOutputFile(
+    // Never into a stream: a FIFO without a reader would freeze the window until one came.
+    WriteRegularFile(
         LocalName(fileName),
         std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
   } catch (const OutputFileError& error) {

@@ -378,6 +378,18 @@ OutputKind ClassifyOutput(const std::string& fileName) {
   Fail(fileName, "it is not a regular file, a FIFO or a character device");
 }
 
+void WriteRegularFile(const std::string& fileName, std::string_view content) {
+  switch (ClassifyOutput(fileName)) {
+    case OutputKind::StandardOutput:
+    case OutputKind::Stream:
+      Fail(fileName,
+           "it is a FIFO, a device or standard output, not a regular file, and writing into it "
+           "could wait for ever");
+    case OutputKind::NewFile:
+    case OutputKind::ReplacedFile: return Replacement(fileName, content).Run();
+  }
+}
+
 void WriteOutputFile(const std::string& fileName, std::string_view content) {
   switch (ClassifyOutput(fileName)) {
     case OutputKind::StandardOutput: return WriteStandardOutput(content);

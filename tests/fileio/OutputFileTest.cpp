@@ -385,6 +385,28 @@ TEST_F(OutputFile, RefusesWhatIsNotAFileOrAStream) {
   EXPECT_EQ(Listing(), before);
 }
 
+// Only regular files, for programs that must never wait on a write: a FIFO without a reader,
+// which WriteOutputFile would wait on, is refused at once like every other stream.
+TEST_F(OutputFile, RegularFileWriterRefusesStreams) {
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  for (const std::string& name : {Path("pipe"), std::string("/dev/null"), std::string("-"),
+                                  std::string("/dev/stdout"), std::string("/dev/fd/2")}) {
+    SCOPED_TRACE(name);
+    try {
+      WriteRegularFile(name, "x");
+      ADD_FAILURE() << "accepted";
+    } catch (const OutputFileError& error) {
+      EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+          << error.what();
+    }
+  }
+  EXPECT_TRUE(S_ISFIFO(Stat(Path("pipe")).st_mode));
+  WriteRegularFile(Path("file.lvl"), "first");
+  WriteRegularFile(Path("file.lvl"), "second");
+  EXPECT_EQ(ReadAll(Path("file.lvl")), "second");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"file.lvl", "pipe"}));
+}
+
 TEST_F(OutputFile, UnwritableFolderLeavesTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root may write into read-only folders";
   WriteFile(Path("old.lvl"), "old");

@@ -47,6 +47,12 @@ OutputKind ClassifyOutput(const std::string& fileName);
 // Throws OutputFileError; standard output is named "standard output" in its messages.
 void WriteOutputFile(const std::string& fileName, std::string_view content);
 
+// Writes `content` as WriteOutputFile does, but only as a regular file, new or replaced whole:
+// standard output, FIFOs and devices are refused, so that the write never waits for a reader.
+// The name is never opened for writing, so a FIFO put at it in the meantime cannot block it
+// either. For programs with a window, which must not freeze on a write. Throws OutputFileError.
+void WriteRegularFile(const std::string& fileName, std::string_view content);
+
 // How messages name an output: "standard output" for "-", otherwise 'NAME'.
 std::string OutputName(const std::string& fileName);
 
