@@ -222,7 +222,10 @@ void WriteStream(const std::string& fileName, int fd, std::string_view content) 
 
 void WriteStandardOutput(std::string_view content) {
   const int error = std::fflush(stdout) != 0 ? errno : WriteAll(STDOUT_FILENO, content);
-  if (error != 0) throw OutputFileError("cannot write to standard output: " + Reason(error));
+  if (error != 0) {
+    std::clearerr(stdout);  // reported here, and so not once more at exit
+    throw OutputFileError("cannot write to standard output: " + Reason(error));
+  }
 }
 
 class Replacement {

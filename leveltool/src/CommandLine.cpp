@@ -5,6 +5,7 @@
 
 #include "Arguments.h"
 #include "Command.h"
+#include "ToolFiles.h"
 
 namespace velmora::tool {
 
@@ -31,9 +32,7 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
       text.replace(0, optionsAt, QStringLiteral("Usage: velmora-level ") + command);
     }
     text += HelpFooter();
-    const std::string bytes = ArgumentBytes(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
+    WriteStandardOutput(ArgumentBytes(text));
     return false;
   }
   const qsizetype count = parser.positionalArguments().size();

@@ -395,15 +395,33 @@ void StandardOutputToAFullDevice() {
   if (full >= 0) dup2(full, STDOUT_FILENO);
 }
 
+// Standard output closed: descriptor 1 is free for the next file the tool opens, and the output
+// must not go into that file, but fail as a lost output.
+void StandardOutputClosed() { close(STDOUT_FILENO); }
+
 TEST_F(ToolCommand, LostStandardOutputIsAnError) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  WriteBytes(Path("level.lvl"), EveryValueLevel());
-  for (const QStringList& arguments :
-       {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"}}) {
-    const Outcome outcome = RunTool(arguments, {}, StandardOutputToAFullDevice);
-    EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_NE(outcome.Err().find("cannot write to standard output"), std::string::npos)
-        << outcome.Err();
+  const QByteArray level = EveryValueLevel();
+  WriteBytes(Path("level.lvl"), level);
+  const struct {
+    void (*inChild)();
+    const char* reason;
+  } losses[] = {{StandardOutputToAFullDevice, "No space left on device"},
+                {StandardOutputClosed, "Bad file descriptor"}};
+  for (const auto& loss : losses) {
+    for (const QStringList& arguments :
+         {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"},
+          QStringList{"new", "--", "-"}, QStringList{"--help"}, QStringList{"--version"},
+          QStringList{"pack", "--help"}}) {
+      SCOPED_TRACE(arguments.join(' ').toStdString() + ", " + loss.reason);
+      const Outcome outcome = RunTool(arguments, {}, loss.inChild);
+      EXPECT_EQ(outcome.exitCode, 2);
+      EXPECT_NE(outcome.Err().find(std::string("velmora-level: cannot write to standard output: ") +
+                                   loss.reason),
+                std::string::npos)
+          << outcome.Err();
+      EXPECT_EQ(ReadBytes(Path("level.lvl")), level);
+    }
   }
 }
 
