@@ -81,6 +81,19 @@ class Parser {
     return {board_, notes_};
   }
 
+  // A note's text, line by line, checked as Comment checks the lines of a comment.
+  void CheckNote(std::string_view text, std::string_view noun) {
+    int number = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view raw = text.substr(at, end - at);
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      at = end + 1;
+      CheckCommentText(Decode(raw, ++number), noun);
+    }
+  }
+
  private:
   [[noreturn]] void Fail(int line, int column, const std::string& problem) const {
     throw LevelTextError(std::string(source_), line, column, problem);
@@ -112,17 +125,22 @@ class Parser {
     Row(line);
   }
 
-  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
-  void Comment(const Line& line) {
+  // The one rule for the text of comments, titles and hints.
+  void CheckCommentText(const Line& line, std::string_view noun) const {
     for (std::size_t i = 0; i < line.chars.size(); ++i) {
       const char32_t c = line.chars[i];
       if (!utf8::IsCommentCharacter(c)) {
         Fail(line.number, static_cast<int>(i) + 1,
-             "found " + Describe(c) +
-                 " in a comment; expected text without control characters (a carriage return "
-                 "may only end a line)");
+             "found " + Describe(c) + " in " + std::string(noun) +
+                 "; expected text without control characters or byte order marks (a carriage "
+                 "return may only end a line)");
       }
     }
+  }
+
+  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
+  void Comment(const Line& line) {
+    CheckCommentText(line, "a comment");
     std::string text;
     const std::size_t start = line.chars.size() > 1 && line.chars[1] == U' ' ? 2 : 1;
     for (std::size_t i = start; i < line.chars.size(); ++i) utf8::Append(text, line.chars[i]);
@@ -279,6 +297,10 @@ class Parser {
 
 LevelText ParseLevelTextWithNotes(std::string_view text, std::string_view sourceName) {
   return Parser(sourceName).Parse(text);
+}
+
+void CheckNoteText(std::string_view text, std::string_view sourceName, std::string_view noun) {
+  Parser(sourceName).CheckNote(text, noun);
 }
 
 Board ParseLevelText(std::string_view text, std::string_view sourceName) {

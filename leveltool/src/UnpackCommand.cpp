@@ -39,8 +39,8 @@ int RunUnpack(const QStringList& arguments) {
   RefuseOutputOverInput(command, output, positional[0], source);
   ReplaceTextOnlyWithForce(command, output, parser.isSet(force), OutputContent::LevelText);
   LevelText level = source.level;
-  if (parser.isSet(title)) level.notes.title = FileName(parser.value(title));
-  if (parser.isSet(hint)) level.notes.hint = FileName(parser.value(hint));
+  if (parser.isSet(title)) level.notes.title = NoteText(command, parser, title);
+  if (parser.isSet(hint)) level.notes.hint = NoteText(command, parser, hint);
   WriteOutput(output, FormatLevelText(level));
   return 0;
 }

@@ -137,6 +137,46 @@ TEST(LevelTextNotes, ControlCharactersInNotesAreWrittenAsReplacementCharacters) 
   EXPECT_EQ(back.notes.hint, "bom\uFFFD");
 }
 
+// A note to be written is checked by the rules the reader reads comments with, so that what
+// is written reads back as it was given.
+TEST(LevelTextNotes, NoteTextIsCheckedAsTheReaderChecksComments) {
+  const struct {
+    std::string text, readBack;
+  } accepted[] = {{"", ""},
+                  {"Two Rooms", "Two Rooms"},
+                  {"tab\there", "tab\there"},
+                  {"first\nsecond", "first\nsecond"},
+                  {"line\r\nend", "line\nend"},
+                  {"\u00e4\u4e2d\U0001F600", "\u00e4\u4e2d\U0001F600"}};
+  for (const auto& c : accepted) {
+    EXPECT_NO_THROW(CheckNoteText(c.text, "--title", "the title")) << c.text;
+    const LevelTextNotes notes{c.text, {}, ""};
+    EXPECT_EQ(ParseLevelTextWithNotes(FormatLevelText(Board{}, notes)).notes.title, c.readBack);
+  }
+  const struct {
+    std::string text;
+    int line, column;
+    std::string problem;
+  } refused[] = {
+      {"\xEF\xBB\xBF", 1, 1, "found a byte order mark (U+FEFF) in the title"},
+      {"a\x01", 1, 2, "found control character U+0001 in the title"},
+      {"a\rb", 1, 2, "found a carriage return in the title"},
+      {"ok\nbad\xFF", 2, 4, "byte 0xFF is not UTF-8; expected UTF-8 text"},
+      {std::string("nul\0", 4), 1, 4, "found control character U+0000 in the title"},
+  };
+  for (const auto& c : refused) {
+    try {
+      CheckNoteText(c.text, "--title", "the title");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const LevelTextError& error) {
+      EXPECT_EQ(error.source(), "--title");
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_EQ(error.column(), c.column) << error.what();
+      EXPECT_EQ(error.problem().find(c.problem), 0u) << error.what();
+    }
+  }
+}
+
 TEST(LevelLegend, ExtraCharactersAreDistinctAndFreeForDeclarations) {
   const auto& extras = ExtraLegendCharacters();
   std::set<char32_t> seen;

@@ -235,6 +235,53 @@ TEST_F(LevelCommands, NewWritesASolvableRoomAndNeverReplacesAText) {
   EXPECT_EQ(ReadBytes(Path("room.txt")), text);
 }
 
+// Titles and hints are text, checked as the level text reader checks comments: what it would
+// refuse is refused here, with the option and the character, and nothing is written.
+TEST_F(LevelCommands, TitlesAndHintsAreRefusedWhereTheReaderWouldRefuseThem) {
+  const struct {
+    QStringList arguments;  // then the output's name
+    const char* says;
+  } runs[] = {
+      {{"new", "--title", QString(QChar(0xFEFF))},
+       "new: --title: character 1: found a byte order mark (U+FEFF) in the title"},
+      {{"new", "--title",
+        "a\x01"
+        "b"},
+       "new: --title: character 2: found control character U+0001 in the title"},
+      {{"new", "--hint", "go\rright"},
+       "new: --hint: character 3: found a carriage return in the hint"},
+      {{"new", "--hint", "first\nthen \x1B[1m"},
+       "new: --hint: line 2, character 6: found control character U+001B in the hint"},
+      {{"unpack", "--title", "x\x7F", Path("ferry.lvl")},
+       "unpack: --title: character 2: found control character U+007F in the title"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.arguments.join(' ').toStdString());
+    const Outcome outcome = RunTool(QStringList(run.arguments) << Path("out.txt"));
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.Err().find(run.says), std::string::npos) << outcome.Err();
+    EXPECT_FALSE(QFile::exists(Path("out.txt")));
+    QFile::remove(Path("out.txt"));
+  }
+  // A byte that is not UTF-8 cannot be passed through QProcess's UTF-16 arguments: through sh.
+  QProcess shell;
+  shell.start("sh", {"-c", "\"$0\" new --title \"$(printf 'a\\377b')\" \"$1\"", VELMORA_LEVEL_PATH,
+                     Path("out.txt")});
+  ASSERT_TRUE(shell.waitForFinished(30000));
+  EXPECT_EQ(shell.exitCode(), 2);
+  EXPECT_NE(shell.readAllStandardError().indexOf(
+                "new: --title: character 2: byte 0xFF is not UTF-8; expected UTF-8 text"),
+            -1);
+  EXPECT_FALSE(QFile::exists(Path("out.txt")));
+  // Several lines, tabs and any visible characters are fine.
+  const Outcome lines = RunTool({"new", "--title", QString::fromUtf8("Zwei\tR\u00e4ume"), "--hint",
+                                 "left,\r\nthen right", "--", "-"});
+  ASSERT_EQ(lines.exitCode, 0) << lines.Err();
+  EXPECT_TRUE(lines.out.startsWith(
+      QString::fromUtf8("; title: Zwei\tR\u00e4ume\n; hint: left,\n; hint: then right\n").toUtf8()))
+      << lines.out.toStdString();
+}
+
 TEST_F(LevelCommands, UnpackNeverReplacesAHandWrittenTextWithoutForce) {
   const QByteArray handWritten = "; my notes\n" + ferryText;
   WriteBytes(Path("hand.txt"), handWritten);

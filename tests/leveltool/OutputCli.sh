@@ -74,6 +74,10 @@ odd=$(printf '%s/out\377.lvl' "$dir")
 [ -z "$(ls "$dir" | grep "$(printf 'out\357\277\275')")" ] || fail "pack wrote a different name (U+FFFD)"
 "$tool" unpack "$odd" >/dev/null || fail "unpack of an existing non-UTF-8 name failed"
 "$tool" solve "$odd" >/dev/null || fail "solve of an existing non-UTF-8 name failed"
+# A zero-width no-break space (U+FEFF, the byte order mark) inside a name is kept too.
+bom=$(printf '%s/bom\357\273\277.lvl' "$dir")
+"$tool" pack "$text" "$bom" || fail "pack to a name holding U+FEFF failed"
+[ -f "$bom" ] || fail "pack dropped U+FEFF from the name: $(ls "$dir" | grep bom)"
 
 # A replaced file keeps its mode, and nothing else is left in the folder. A read-only file is
 # replaced only by root, who may write it; anyone else is told that it is not writable.
