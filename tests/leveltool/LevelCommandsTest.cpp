@@ -282,6 +282,28 @@ TEST_F(LevelCommands, TitlesAndHintsAreRefusedWhereTheReaderWouldRefuseThem) {
       << lines.out.toStdString();
 }
 
+// 1024 threads need 8 GiB of stacks, which an address-space limit of 1 GiB refuses part way: the
+// message says what could not be started and how many were.
+TEST_F(LevelCommands, ThreadsThatCannotBeStartedAreCountedInTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit in an address-space limit";
+#endif
+  const Outcome outcome = RunTool(
+      {"solve", VELMORA_LEVELS_DIR "/12-grand-tour.txt", "--threads", "1024", "--memory", "256M"},
+      {}, [] {
+        const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+      });
+  EXPECT_EQ(outcome.exitCode, 2);
+  const std::string message = outcome.Err();
+  EXPECT_NE(message.find("velmora-level: the search could not start its threads: only "),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find(" of 1024 could be started: Resource temporarily unavailable"),
+            std::string::npos)
+      << message;
+}
+
 TEST_F(LevelCommands, UnpackNeverReplacesAHandWrittenTextWithoutForce) {
   const QByteArray handWritten = "; my notes\n" + ferryText;
   WriteBytes(Path("hand.txt"), handWritten);
