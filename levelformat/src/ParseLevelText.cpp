@@ -227,8 +227,8 @@ class Parser {
           value > 255 ? "a number above 255" : "code " + std::to_string(value);
       Fail(line.number, column(codeStart),
            shown +
-               " cannot be declared; expected a code from 17 to 255 (0 to 16 have fixed "
-               "characters)");
+               " cannot be declared; expected a code from 17 to 255 (codes 0 to 16 have their "
+               "own characters)");
     }
     declared_[c] = Declaration{static_cast<TileCode>(value), line.number};
   }
@@ -269,8 +269,16 @@ class Parser {
            "found " + Describe(c) + " in " + RowNumber(rows_) +
                "; expected a cell character (';' and '=' only start lines)");
     }
-    std::string problem = "unknown cell character " + Describe(c) + "; expected one of";
-    for (const TileInfo& tile : tileTable) (problem += ' ') += tile.character;
+    std::string expected;
+    for (const TileInfo& tile : tileTable) (expected += ' ') += tile.character;
+    // A character without a glyph cannot be declared either, so no declaration is suggested.
+    if (utf8::IsInvisible(c)) {
+      Fail(line, column,
+           "found " + Describe(c) + " in " + RowNumber(rows_) +
+               ", which shows no glyph of its own and cannot stand for a cell; expected one of" +
+               expected + (declared_.empty() ? "" : " or a declared character"));
+    }
+    std::string problem = "unknown cell character " + Describe(c) + "; expected one of" + expected;
     if (!declared_.empty()) problem += ", a declared character,";
     problem += " or a declaration '= ";
     utf8::Append(problem, c);

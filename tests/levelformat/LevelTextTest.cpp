@@ -355,6 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "U+202F shows no glyph"},
         Rejected{"combining mark alone declared", "= \u0301 200\n" + floorRows, 1, 3,
                  "U+0301 shows no glyph"},
+        // Such a character cannot be declared, so the message suggests no declaration.
+        Rejected{"combining mark alone in a row",
+                 "= x 200\n\u0301" + floorRow.substr(1) + "\n" + Repeat(floorRow, 15), 2, 1,
+                 "found invisible character U+0301 in row 1, which shows no glyph of its own "
+                 "and cannot stand for a cell; expected one of . # $ @ ~ E S G ^ > v < I H C O & "
+                 "or a declared character"},
         Rejected{"word joiner declared", "= \u2060 200\n" + floorRows, 1, 3,
                  "U+2060 shows no glyph"},
         Rejected{"line separator declared", "= \u2028 200\n" + floorRows, 1, 3,
