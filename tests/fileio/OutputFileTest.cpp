@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -57,7 +58,10 @@ class OutputFile : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
 
   std::string Path(const std::string& name) const { return folder + "/" + name; }
 

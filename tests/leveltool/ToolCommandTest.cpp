@@ -288,10 +288,9 @@ TEST_F(ToolCommand, AnOutputThatIsTheInputIsRefused) {
       SCOPED_TRACE(arguments.join(' ').toStdString());
       const Outcome outcome = RunTool(arguments);
       EXPECT_EQ(outcome.exitCode, 2);
-      EXPECT_NE(outcome.Err().find("'" + output.toStdString() + "' is the level it reads ('" +
-                                   input.toStdString() + "')"),
-                std::string::npos)
-          << outcome.Err();
+      const std::string says =
+          QStringLiteral("'%1' is the level it reads ('%2')").arg(output, input).toStdString();
+      EXPECT_NE(outcome.Err().find(says), std::string::npos) << outcome.Err();
       EXPECT_EQ(ReadBytes(input), run.bytes);
     }
   }
@@ -313,10 +312,11 @@ TEST_F(ToolCommand, AnExistingLevelTextIsReplacedOnlyWithForce) {
     WriteBytes(Path("hand.txt"), handWritten);
     const Outcome refused = RunTool(arguments);
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_NE(refused.Err().find("'" + Path("hand.txt").toStdString() +
-                                 "' exists and may hold a hand-written text; give --force"),
-              std::string::npos)
-        << refused.Err();
+    const std::string says =
+        QStringLiteral("'%1' exists and may hold a hand-written text; give --force")
+            .arg(Path("hand.txt"))
+            .toStdString();
+    EXPECT_NE(refused.Err().find(says), std::string::npos) << refused.Err();
     EXPECT_EQ(ReadBytes(Path("hand.txt")), handWritten);
     const Outcome forced = RunTool(QStringList(arguments) << "--force");
     EXPECT_EQ(forced.exitCode, 0) << forced.Err();
