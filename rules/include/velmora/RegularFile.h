@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/LevelFile.h"
+
 namespace velmora {
 
 // Which file on this system a name led to.
