@@ -2,13 +2,13 @@
 #include "LevelDocumentFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <string_view>
 
 #include "velmora/LevelFile.h"
 #include "velmora/LevelSource.h"
 #include "velmora/OutputFile.h"
+#include "velmora/RegularFile.h"
 
 namespace velmora::editor {
 
@@ -16,6 +16,13 @@ namespace {
 
 // Larger than any level text: a file this big is the wrong file, and is not kept in memory.
 constexpr qint64 maxFileBytes = 1 << 20;
+
+// The bytes of a file name for the system calls. "-" would be standard input or output to the
+// shared reader and writer; in the editor it can only be a file of that name.
+std::string LocalName(const QString& fileName) {
+  return QFile::encodeName(fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName)
+      .toStdString();
+}
 
 }  // namespace
 
@@ -25,16 +32,16 @@ LevelFormat FormatForName(const QString& fileName) {
 }
 
 LevelContent ReadLevelDocument(const QString& fileName) {
-  // "-" would be standard input to the shared reader; here it can only be a file of that name.
-  const QString path = fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName;
   LevelContent content;
   content.format = FormatForName(fileName);
   try {
     LevelSource source = ReadLevelSource(
-        QFile::encodeName(path).toStdString(),
+        LocalName(fileName),
         content.format == LevelFormat::LevelText ? LevelSourceKind::Text : LevelSourceKind::File);
     content.board = source.level.board;
     content.notes = std::move(source.level.notes);
+    // The bytes of this very read, so that a later look at the disk compares like with like.
+    content.bytes = QByteArray::fromStdString(source.bytes);
     for (const std::string& warning : source.warnings) {
       content.warnings.append(QString::fromLocal8Bit(warning.c_str()));
     }
@@ -43,7 +50,6 @@ LevelContent ReadLevelDocument(const QString& fileName) {
   } catch (const LevelTextError& error) {
     throw LevelDocumentError(error.what());
   }
-  content.bytes = CurrentFileBytes(path);
   return content;
 }
 
@@ -55,8 +61,9 @@ QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, L
 
 void WriteDocumentFile(const QString& fileName, const QByteArray& content) {
   try {
-    WriteOutputFile(
-        QFile::encodeName(fileName).toStdString(),
+    // Never into a stream: a FIFO without a reader would freeze the window until one came.
+    WriteRegularFile(
+        LocalName(fileName),
         std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
   } catch (const OutputFileError& error) {
     throw LevelDocumentError(error.what());
@@ -64,13 +71,19 @@ void WriteDocumentFile(const QString& fileName, const QByteArray& content) {
 }
 
 QByteArray CurrentFileBytes(const QString& fileName) {
-  // Only a regular file: reading a FIFO that has taken the file's place would block.
-  if (!QFileInfo(fileName).isFile()) return {};
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  QByteArray content = file.read(maxFileBytes + 1);
-  if (content.isNull()) content = QByteArray("");  // an empty file is not a missing one
-  return content;
+  // Through the shared reader, which opens the name once without waiting: a FIFO that has taken
+  // the file's place is refused, never read. As much as ReadLevelDocument reads.
+  const std::size_t limit = FormatForName(fileName) == LevelFormat::LevelText
+                                ? std::size_t{maxFileBytes} + 1
+                                : std::size_t{cellCount};
+  try {
+    const std::string bytes = ReadRegularFile(LocalName(fileName), limit, "level file").bytes;
+    QByteArray content = QByteArray::fromStdString(bytes);
+    if (content.isNull()) content = QByteArray("");  // an empty file is not a missing one
+    return content;
+  } catch (const LevelFileError&) {
+    return {};
+  }
 }
 
 }  // namespace velmora::editor

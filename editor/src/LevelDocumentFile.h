@@ -37,12 +37,15 @@ LevelContent ReadLevelDocument(const QString& fileName);
 // The bytes of the level in `format`.
 QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format);
 
-// Writes `content` through the shared output writer: a file is replaced only by a complete one,
-// so any failure leaves the old file whole. Throws LevelDocumentError.
+// Writes `content` through the shared output writer as a regular file only: a file is replaced
+// only by a complete one, so any failure leaves the old file whole, and a FIFO, a device or
+// standard output is refused, since writing into it could keep the window waiting. Throws
+// LevelDocumentError.
 void WriteDocumentFile(const QString& fileName, const QByteArray& content);
 
-// The file's bytes as they are on disk now (at most 1 MiB and one byte), or a null array if it
-// is not a regular file or cannot be read.
+// The file's bytes as they are on disk now, as much as ReadLevelDocument reads (a level text
+// whole, up to 1 MiB and one byte; a level file's first 256 bytes), or a null array if it is not
+// a regular file or cannot be read. Never waits: the name is opened once, without blocking.
 QByteArray CurrentFileBytes(const QString& fileName);
 
 }  // namespace velmora::editor

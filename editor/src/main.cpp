@@ -8,6 +8,7 @@
 #include "EditorApplication.h"
 #include "EditorWindow.h"
 #include "velmora/ScreenScaling.h"
+#include "velmora/StandardStreams.h"
 
 namespace {
 
@@ -38,6 +39,17 @@ bool AsksForHelpOrVersion(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a file that could take the number of a closed standard descriptor:
+  // a message meant for standard error must never land in a level being saved.
+  if (!velmora::ReserveStandardDescriptors()) {
+    std::fputs(
+        "velmora-edit: standard input, output or error is closed, and /dev/null cannot "
+        "take its place\n",
+        stderr);
+    return 2;
+  }
+  // The help and the version are printed by Qt, which does not check the write.
+  velmora::ReportStandardOutputErrorsAtExit("velmora-edit");
   if (AsksForHelpOrVersion(argc, argv)) {
     // Answered before the window system is opened; process() prints and exits.
     const QCoreApplication core(argc, argv);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <random>
+#include <vector>
 
 namespace velmora {
 
@@ -107,12 +110,15 @@ class TerminationSignalsBlocked {
   sigset_t previous_;
 };
 
-std::string TemporaryName(const std::string& base) {
+// The name a replacement has for the moment before it is renamed into place. It is short and
+// of the same length for every target, so that a target whose name is as long as the system
+// allows can be replaced too.
+std::string TemporaryName() {
   thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
+  char name[24];
+  std::snprintf(name, sizeof name, ".velmora-%012llx",
                 static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
-  return "." + base + suffix;
+  return name;
 }
 
 struct Target {
@@ -137,14 +143,77 @@ std::string ReplacedPath(const std::string& fileName) {
   return path;
 }
 
-// Gives the new file the mode, owner and group of the file it replaces. The owner and the group
-// are kept only as far as the process may set them; the permission bits always.
-void CopyOwnership(int fd, const struct stat& old, const std::string& fileName) {
-  if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-    (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+// Reads one of a file's lists of bytes through `call`, which works as llistxattr and lgetxattr
+// do: asked with no room it gives the size needed, and the list may grow in between. Returns
+// false, with errno set, if it fails.
+bool ReadAttributeBytes(const std::function<ssize_t(char*, std::size_t)>& call,
+                        std::vector<char>& bytes) {
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const ssize_t needed = call(nullptr, 0);
+    if (needed < 0) return false;
+    bytes.resize(static_cast<std::size_t>(needed));
+    if (needed == 0) return true;
+    const ssize_t got = call(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  errno = ERANGE;
+  return false;
+}
+
+// Gives the new file the extended attributes of `oldPath` (not following a link).
+void CopyExtendedAttributes(int fd, const std::string& oldPath, const std::string& fileName) {
+  std::vector<char> list;
+  const bool listed = ReadAttributeBytes(
+      [&](char* into, std::size_t size) { return ::llistxattr(oldPath.c_str(), into, size); },
+      list);
+  if (!listed) {
+    if (errno == ENOTSUP) return;  // a file system without them
+    Fail(fileName, "cannot read its extended attributes: " + Reason(errno));
+  }
+  for (std::size_t at = 0; at < list.size();) {
+    const std::string name(list.data() + at);
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    std::vector<char> value;
+    const bool read = ReadAttributeBytes(
+        [&](char* into, std::size_t size) {
+          return ::lgetxattr(oldPath.c_str(), name.c_str(), into, size);
+        },
+        value);
+    if (!read) {
+      if (errno == ENODATA) continue;  // removed in the meantime: nothing to keep
+      Fail(fileName, "cannot read its extended attribute " + name + ": " + Reason(errno));
+    }
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+      const int error = errno;
+      Fail(fileName, "its extended attribute " + name + " could not be kept (" + Reason(error) +
+                         "), so it is not replaced");
+    }
+  }
+}
+
+// Gives the new file the owner, group, mode and extended attributes (access control lists among
+// them) of the file it replaces. What cannot be kept is refused rather than changed: a
+// replacement never hands a file to another owner or group, or loses an attribute.
+void CopyOwnership(int fd, const struct stat& old, const std::string& oldPath,
+                   const std::string& fileName) {
+  struct stat created {};
+  if (::fstat(fd, &created) != 0) Fail(fileName, Reason(errno));
+  if ((created.st_uid != old.st_uid || created.st_gid != old.st_gid) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+    const int error = errno;
+    Fail(fileName, "it belongs to user " + std::to_string(old.st_uid) + " and group " +
+                       std::to_string(old.st_gid) + ", which its replacement could not keep (" +
+                       Reason(error) + "), so it is not replaced");
+  }
   // fchown may clear set-user-ID and set-group-ID bits, so the mode is set afterwards.
   if (::fchmod(fd, old.st_mode & 07777) != 0)
     Fail(fileName, "cannot set its mode: " + Reason(errno));
+  CopyExtendedAttributes(fd, oldPath, fileName);
 }
 
 void WriteStream(const std::string& fileName, int fd, std::string_view content) {
@@ -153,7 +222,10 @@ void WriteStream(const std::string& fileName, int fd, std::string_view content) 
 
 void WriteStandardOutput(std::string_view content) {
   const int error = std::fflush(stdout) != 0 ? errno : WriteAll(STDOUT_FILENO, content);
-  if (error != 0) throw OutputFileError("cannot write to standard output: " + Reason(error));
+  if (error != 0) {
+    std::clearerr(stdout);  // reported here, and so not once more at exit
+    throw OutputFileError("cannot write to standard output: " + Reason(error));
+  }
 }
 
 class Replacement {
@@ -173,9 +245,15 @@ class Replacement {
       }
       Fail(fileName_, "its folder '" + target.folder + "' cannot be opened: " + Reason(error));
     }
+    oldPath_ = target.folder + "/" + base_;
     struct stat old {};
     if (::fstatat(folder_.get(), base_.c_str(), &old, 0) == 0) {
       if (!S_ISREG(old.st_mode)) Fail(fileName_, "it is no longer a regular file");
+      // A file that the user may not write is not replaced either, as editors refuse it.
+      if (::faccessat(folder_.get(), base_.c_str(), W_OK, AT_EACCESS) != 0) {
+        const int error = errno;
+        Fail(fileName_, "it is not writable (" + Reason(error) + "), so it is not replaced");
+      }
       old_ = old;
     } else if (errno != ENOENT) {
       Fail(fileName_, Reason(errno));
@@ -198,7 +276,7 @@ class Replacement {
   // Writes the content into file_ and gives it its final mode; throws, leaving the old file.
   void FillFile() {
     if (const int error = WriteAll(file_.get(), content_)) Fail(fileName_, Reason(error));
-    if (old_) CopyOwnership(file_.get(), *old_, fileName_);
+    if (old_) CopyOwnership(file_.get(), *old_, oldPath_, fileName_);
     if (::fsync(file_.get()) != 0) Fail(fileName_, Reason(errno));
   }
 
@@ -223,7 +301,7 @@ class Replacement {
     const TerminationSignalsBlocked blocked;
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
-      temporary = TemporaryName(base_);
+      temporary = TemporaryName();
       if (Link(temporary)) break;
       if (errno != EEXIST || attempt == 100) Fail(fileName_, Reason(errno));
     }
@@ -239,7 +317,7 @@ class Replacement {
     const TerminationSignalsBlocked blocked;
     std::string temporary;
     for (int attempt = 0;; ++attempt) {
-      temporary = TemporaryName(base_);
+      temporary = TemporaryName();
       file_.Reset(::openat(folder_.get(), temporary.c_str(),
                            O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666));
       if (file_.get() >= 0) break;
@@ -267,6 +345,7 @@ class Replacement {
   const std::string& fileName_;
   std::string_view content_;
   std::string base_;
+  std::string oldPath_;  // the replaced file, to read its extended attributes
   Descriptor folder_;
   Descriptor file_;
   std::optional<struct stat> old_;
@@ -300,6 +379,18 @@ OutputKind ClassifyOutput(const std::string& fileName) {
   if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return OutputKind::Stream;
   if (S_ISREG(info.st_mode)) return OutputKind::ReplacedFile;
   Fail(fileName, "it is not a regular file, a FIFO or a character device");
+}
+
+void WriteRegularFile(const std::string& fileName, std::string_view content) {
+  switch (ClassifyOutput(fileName)) {
+    case OutputKind::StandardOutput:
+    case OutputKind::Stream:
+      Fail(fileName,
+           "it is a FIFO, a device or standard output, not a regular file, and writing into it "
+           "could wait for ever");
+    case OutputKind::NewFile:
+    case OutputKind::ReplacedFile: return Replacement(fileName, content).Run();
+  }
 }
 
 void WriteOutputFile(const std::string& fileName, std::string_view content) {

@@ -81,6 +81,19 @@ class Parser {
     return {board_, notes_};
   }
 
+  // A note's text, line by line, checked as Comment checks the lines of a comment.
+  void CheckNote(std::string_view text, std::string_view noun) {
+    int number = 0;
+    for (std::size_t at = 0; at <= text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string_view::npos) end = text.size();
+      std::string_view raw = text.substr(at, end - at);
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      at = end + 1;
+      CheckCommentText(Decode(raw, ++number), noun);
+    }
+  }
+
  private:
   [[noreturn]] void Fail(int line, int column, const std::string& problem) const {
     throw LevelTextError(std::string(source_), line, column, problem);
@@ -112,17 +125,22 @@ class Parser {
     Row(line);
   }
 
-  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
-  void Comment(const Line& line) {
+  // The one rule for the text of comments, titles and hints.
+  void CheckCommentText(const Line& line, std::string_view noun) const {
     for (std::size_t i = 0; i < line.chars.size(); ++i) {
       const char32_t c = line.chars[i];
       if (!utf8::IsCommentCharacter(c)) {
         Fail(line.number, static_cast<int>(i) + 1,
-             "found " + Describe(c) +
-                 " in a comment; expected text without control characters (a carriage return "
-                 "may only end a line)");
+             "found " + Describe(c) + " in " + std::string(noun) +
+                 "; expected text without control characters or byte order marks (a carriage "
+                 "return may only end a line)");
       }
     }
+  }
+
+  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
+  void Comment(const Line& line) {
+    CheckCommentText(line, "a comment");
     std::string text;
     const std::size_t start = line.chars.size() > 1 && line.chars[1] == U' ' ? 2 : 1;
     for (std::size_t i = start; i < line.chars.size(); ++i) utf8::Append(text, line.chars[i]);
@@ -209,8 +227,8 @@ class Parser {
           value > 255 ? "a number above 255" : "code " + std::to_string(value);
       Fail(line.number, column(codeStart),
            shown +
-               " cannot be declared; expected a code from 17 to 255 (0 to 16 have fixed "
-               "characters)");
+               " cannot be declared; expected a code from 17 to 255 (codes 0 to 16 have their "
+               "own characters)");
     }
     declared_[c] = Declaration{static_cast<TileCode>(value), line.number};
   }
@@ -251,8 +269,16 @@ class Parser {
            "found " + Describe(c) + " in " + RowNumber(rows_) +
                "; expected a cell character (';' and '=' only start lines)");
     }
-    std::string problem = "unknown cell character " + Describe(c) + "; expected one of";
-    for (const TileInfo& tile : tileTable) (problem += ' ') += tile.character;
+    std::string expected;
+    for (const TileInfo& tile : tileTable) (expected += ' ') += tile.character;
+    // A character without a glyph cannot be declared either, so no declaration is suggested.
+    if (utf8::IsInvisible(c)) {
+      Fail(line, column,
+           "found " + Describe(c) + " in " + RowNumber(rows_) +
+               ", which shows no glyph of its own and cannot stand for a cell; expected one of" +
+               expected + (declared_.empty() ? "" : " or a declared character"));
+    }
+    std::string problem = "unknown cell character " + Describe(c) + "; expected one of" + expected;
     if (!declared_.empty()) problem += ", a declared character,";
     problem += " or a declaration '= ";
     utf8::Append(problem, c);
@@ -279,6 +305,10 @@ class Parser {
 
 LevelText ParseLevelTextWithNotes(std::string_view text, std::string_view sourceName) {
   return Parser(sourceName).Parse(text);
+}
+
+void CheckNoteText(std::string_view text, std::string_view sourceName, std::string_view noun) {
+  Parser(sourceName).CheckNote(text, noun);
 }
 
 Board ParseLevelText(std::string_view text, std::string_view sourceName) {

@@ -1,13 +1,15 @@
 // Reading a level by name, as a level file or a level text.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "velmora/LevelFile.h"
 #include "velmora/LevelSource.h"
+#include "velmora/RegularFile.h"
 
 namespace velmora {
 
@@ -15,6 +17,7 @@ namespace {
 
 // A level text is a few hundred bytes; anything much larger is the wrong file.
 constexpr std::size_t maxTextBytes = std::size_t{1} << 20;
+constexpr std::size_t levelBytes = cellCount;
 
 std::string Quoted(const std::string& fileName) { return "'" + fileName + "'"; }
 
@@ -35,24 +38,47 @@ int ReadUpTo(int fd, std::string& content) {
   return 0;
 }
 
-Board ReadLevelFromStandardInput() {
-  std::string content;
-  if (const int error = ReadUpTo(STDIN_FILENO, content)) {
+// What was read, and from which file if it was one.
+struct Input {
+  std::string bytes;
+  std::optional<FileIdentity> file;
+};
+
+// All of standard input, as it is: it may well be a pipe.
+Input ReadStandardInput() {
+  Input input;
+  if (const int error = ReadUpTo(STDIN_FILENO, input.bytes)) {
     Fail("standard input cannot be read: " + std::string(std::strerror(error)));
   }
-  Board board;
-  if (content.size() < board.cells.size()) {
-    Fail("standard input holds " + std::to_string(content.size()) +
-         (content.size() == 1 ? " byte" : " bytes") + "; a level needs 256");
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+    input.file = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                              static_cast<std::uint64_t>(info.st_ino)};
   }
-  std::memcpy(board.cells.data(), content.data(), board.cells.size());
-  return board;
+  return input;
+}
+
+Input ReadNamedFile(const std::string& fileName, std::size_t maxBytes, std::string_view kind) {
+  RegularFileBytes read = ReadRegularFile(fileName, maxBytes, kind);
+  return {std::move(read.bytes), read.identity};
 }
 
 // "-" and the names of descriptor 0: read from it as it is, which may well be a pipe.
 bool IsStandardInput(const std::string& fileName) {
   return fileName == "-" || fileName == "/dev/stdin" || fileName == "/dev/fd/0" ||
          fileName == "/proc/self/fd/0";
+}
+
+// A level text's bytes: all of standard input for its names, else at most one byte past the limit
+// of the named regular file.
+Input ReadTextInput(const std::string& fileName) {
+  Input content = IsStandardInput(fileName)
+                      ? ReadStandardInput()
+                      : ReadNamedFile(fileName, maxTextBytes + 1, "text file");
+  if (content.bytes.size() > maxTextBytes) {
+    Fail(SourceName(fileName) + " is larger than 1 MiB; a level text is a few hundred bytes");
+  }
+  return content;
 }
 
 }  // namespace
@@ -70,34 +96,7 @@ bool IsLevelTextName(const std::string& fileName) {
   return extension == ".txt";
 }
 
-std::string ReadLevelTextFile(const std::string& fileName) {
-  std::string content;
-  if (IsStandardInput(fileName)) {
-    if (const int error = ReadUpTo(STDIN_FILENO, content)) {
-      Fail("standard input cannot be read: " + std::string(std::strerror(error)));
-    }
-  } else {
-    if (fileName.empty()) Fail("no text file was named");
-    if (fileName.find('\0') != std::string::npos) Fail("text file name holds a NUL byte");
-    const std::string named = "text file " + Quoted(fileName);
-    struct stat info {};
-    if (::stat(fileName.c_str(), &info) != 0) {
-      if (errno == ENOENT) Fail(named + " does not exist");
-      Fail(named + " cannot be opened: " + std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) Fail(named + " is a directory");
-    if (!S_ISREG(info.st_mode)) Fail(named + " is not a regular file");
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) Fail(named + " cannot be opened: " + std::strerror(errno));
-    const int error = ReadUpTo(fd, content);
-    ::close(fd);
-    if (error != 0) Fail(named + " cannot be read: " + std::strerror(error));
-  }
-  if (content.size() > maxTextBytes) {
-    Fail(SourceName(fileName) + " is larger than 1 MiB; a level text is a few hundred bytes");
-  }
-  return content;
-}
+std::string ReadLevelTextFile(const std::string& fileName) { return ReadTextInput(fileName).bytes; }
 
 bool LooksLikeLevelText(const Board& levelFile) {
   bool lineFeed = false;
@@ -117,12 +116,20 @@ LevelSource ReadLevelSource(const std::string& fileName, LevelSourceKind kind) {
   }
   LevelSource source;
   if (kind == LevelSourceKind::Text) {
-    source.level = ParseLevelTextWithNotes(ReadLevelTextFile(fileName), SourceName(fileName));
+    Input text = ReadTextInput(fileName);
+    source.level = ParseLevelTextWithNotes(text.bytes, SourceName(fileName));
     source.isText = true;
+    source.bytes = std::move(text.bytes);
+    source.file = text.file;
     return source;
   }
-  source.level.board =
-      IsStandardInput(fileName) ? ReadLevelFromStandardInput() : ReadLevelFile(fileName);
+  const bool standardInput = IsStandardInput(fileName);
+  Input file =
+      standardInput ? ReadStandardInput() : ReadNamedFile(fileName, levelBytes, "level file");
+  source.level.board = LevelFileBoard(
+      file.bytes, standardInput ? "standard input" : "level file " + Quoted(fileName));
+  source.bytes = std::move(file.bytes);
+  source.file = file.file;
   if (LooksLikeLevelText(source.level.board)) {
     const std::string shown = fileName == "-" ? "standard input" : "level file " + Quoted(fileName);
     source.warnings.push_back(

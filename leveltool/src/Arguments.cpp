@@ -19,8 +19,14 @@ QString ArgumentText(const char* argument) {
   for (std::size_t at = 0; at < bytes.size();) {
     const utf8::Decoded c = utf8::DecodeAt(bytes, at);
     if (c.valid) {
-      const char32_t one[] = {c.value};
-      text += QString::fromUcs4(one, 1);
+      // Character by character: decoding a string would drop a leading U+FEFF as a byte order
+      // mark, and the bytes must come back exactly.
+      if (QChar::requiresSurrogates(c.value)) {
+        text += QChar(QChar::highSurrogate(c.value));
+        text += QChar(QChar::lowSurrogate(c.value));
+      } else {
+        text += QChar(static_cast<char16_t>(c.value));
+      }
     } else {
       text += QChar(static_cast<char16_t>(escapeBase + static_cast<unsigned char>(bytes[at])));
     }

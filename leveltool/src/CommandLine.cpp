@@ -5,6 +5,8 @@
 
 #include "Arguments.h"
 #include "Command.h"
+#include "ToolFiles.h"
+#include "velmora/LevelText.h"
 
 namespace velmora::tool {
 
@@ -31,9 +33,7 @@ bool ParseCommandLine(QCommandLineParser& parser, const QString& command,
       text.replace(0, optionsAt, QStringLiteral("Usage: velmora-level ") + command);
     }
     text += HelpFooter();
-    const std::string bytes = ArgumentBytes(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    if (std::fflush(stdout) != 0) throw ToolError("cannot write to standard output");
+    WriteStandardOutput(ArgumentBytes(text));
     return false;
   }
   const qsizetype count = parser.positionalArguments().size();
@@ -74,5 +74,21 @@ QCommandLineOption TextOption() {
 }
 
 std::string FileName(const QString& argument) { return ArgumentBytes(argument); }
+
+std::string NoteText(const QString& command, const QCommandLineParser& parser,
+                     const QCommandLineOption& option) {
+  const QString name = option.names().front();
+  // The bytes as given, so that a byte that is not UTF-8 is refused rather than replaced.
+  const std::string text = ArgumentBytes(parser.value(option));
+  try {
+    CheckNoteText(text, "--" + name.toStdString(), "the " + name.toStdString());
+  } catch (const LevelTextError& error) {
+    const bool lines = text.find('\n') != std::string::npos;
+    throw ToolError(command.toStdString() + ": --" + name.toStdString() + ": " +
+                    (lines ? "line " + std::to_string(error.line()) + ", " : std::string()) +
+                    "character " + std::to_string(error.column()) + ": " + error.problem());
+  }
+  return text;
+}
 
 }  // namespace velmora::tool

@@ -28,4 +28,11 @@ QCommandLineOption TextOption();
 // The exact bytes of a file name given on the command line.
 std::string FileName(const QString& argument);
 
+// The value of an option that becomes a note of a level text (--title, --hint) as UTF-8 text,
+// checked by the rules that the level text reader reads comments with. Throws ToolError naming
+// the command, the option and the place of a control character, a byte that is not UTF-8 or a
+// byte order mark.
+std::string NoteText(const QString& command, const QCommandLineParser& parser,
+                     const QCommandLineOption& option);
+
 }  // namespace velmora::tool

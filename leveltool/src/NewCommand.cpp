@@ -5,7 +5,6 @@
 #include "CommandLine.h"
 #include "ToolFiles.h"
 #include "velmora/LevelText.h"
-#include "velmora/OutputFile.h"
 
 namespace velmora::tool {
 
@@ -39,13 +38,12 @@ int RunNew(const QStringList& arguments) {
   const QCommandLineOption force(QStringLiteral("force"),
                                  QStringLiteral("Replace TEXT if it exists."));
   parser.addOptions({title, hint, force});
-  if (!ParseCommandLine(parser, QStringLiteral("new"), arguments, 1, 1)) return 0;
+  const QString command = QStringLiteral("new");
+  if (!ParseCommandLine(parser, command, arguments, 1, 1)) return 0;
 
   const QString output = parser.positionalArguments()[0];
-  if (!parser.isSet(force) && ClassifyOutput(FileName(output)) == OutputKind::ReplacedFile) {
-    throw ToolError("new: '" + FileName(output) + "' exists; give --force to replace it");
-  }
-  const LevelTextNotes notes{FileName(parser.value(title)), {}, FileName(parser.value(hint))};
+  const LevelTextNotes notes{NoteText(command, parser, title), {}, NoteText(command, parser, hint)};
+  ReplaceTextOnlyWithForce(command, output, parser.isSet(force), OutputContent::LevelText);
   WriteOutput(output, FormatLevelText(Room(), notes));
   return 0;
 }

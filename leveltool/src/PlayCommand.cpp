@@ -81,16 +81,25 @@ int RunPlay(const QStringList& arguments) {
                                  QStringLiteral("Tell what each key press did."));
   const QCommandLineOption output(QStringLiteral("output"),
                                   QStringLiteral("Also write the final board as the level file "
-                                                 "LEVEL ('-' for standard output)."),
-                                  QStringLiteral("LEVEL"));
+                                                 "FILE ('-' for standard output); not LEVEL "
+                                                 "itself."),
+                                  QStringLiteral("FILE"));
   const QCommandLineOption text = TextOption();
-  parser.addOptions({json, trace, output, text});
-  if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return 0;
+  const QCommandLineOption force = ForceOption(QStringLiteral("FILE"));
+  parser.addOptions({json, trace, output, text, force});
+  const QString command = QStringLiteral("play");
+  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return 0;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys = ParseMoves(ArgumentBytes(positional[1]));
+  const LevelSource source = ReadLevelInput(positional[0], parser.isSet(text));
+  if (parser.isSet(output)) {
+    RefuseOutputOverInput(command, parser.value(output), positional[0], source);
+    ReplaceTextOnlyWithForce(command, parser.value(output), parser.isSet(force),
+                             OutputContent::Other);
+  }
   HeadlessRules game;
-  StartLevel(game, ReadLevelInput(positional[0], parser.isSet(text)).level.board);
+  StartLevel(game, source.level.board);
   const std::vector<KeyPressReport> presses = TracePlay(game, keys);
   if (parser.isSet(output)) WriteOutput(parser.value(output), LevelFileBytes(game.board));
 

@@ -47,7 +47,9 @@ int RunRender(const QStringList& arguments) {
       "gives an animated GIF of the play of --moves: the level as it starts, then a frame per\n"
       "key press (with --every-redraw a frame per redraw of the game, so that rides along\n"
       "arrows are seen), shown again and again. Any other name gives a PNG picture of the\n"
-      "board after --moves. OUT is replaced only by a complete picture.\n"
+      "board after --moves. OUT is replaced only by a complete picture; it may not be LEVEL\n"
+      "itself, and an existing level text OUT (a name ending in .txt) is only replaced with\n"
+      "--force.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
   parser.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("Picture file to write."));
@@ -79,11 +81,12 @@ int RunRender(const QStringList& arguments) {
                      "the name, png for '-')."),
       QStringLiteral("FORMAT"));
   const QCommandLineOption text = TextOption();
+  const QCommandLineOption force = ForceOption(QStringLiteral("OUT"));
   parser.addOptions({scaleOption, movesOption, everyRedraw, delayOption, endDelayOption,
-                     loopsOption, formatOption, text});
-  if (!ParseCommandLine(parser, QStringLiteral("render"), arguments, 2, 2)) return 0;
-
+                     loopsOption, formatOption, text, force});
   const QString command = QStringLiteral("render");
+  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return 0;
+
   const auto number = [&](const QCommandLineOption& option, qulonglong lowest, qulonglong highest) {
     return static_cast<int>(
         ParseWholeNumber(command, option.names().front(), parser.value(option), lowest, highest));
@@ -104,7 +107,10 @@ int RunRender(const QStringList& arguments) {
     gif = format == QLatin1String("gif");
   }
   const std::vector<KeyCode> keys = ParseMoves(ArgumentBytes(parser.value(movesOption)));
-  const Board level = ReadLevelInput(positional[0], parser.isSet(text)).level.board;
+  const LevelSource source = ReadLevelInput(positional[0], parser.isSet(text));
+  RefuseOutputOverInput(command, positional[1], positional[0], source);
+  ReplaceTextOnlyWithForce(command, positional[1], parser.isSet(force), OutputContent::Other);
+  const Board& level = source.level.board;
 
   if (gif) {
     const std::vector<Board> boards = RecordPlay(

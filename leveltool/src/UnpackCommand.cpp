@@ -4,7 +4,6 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "ToolFiles.h"
-#include "velmora/OutputFile.h"
 
 namespace velmora::tool {
 
@@ -15,7 +14,7 @@ int RunUnpack(const QStringList& arguments) {
       "or for '-'. 'velmora-level pack' turns the text back into the same 256 bytes. LEVEL may\n"
       "be a level text too: it is written again in the standard form, keeping its title, hint\n"
       "and comments. An existing regular file TEXT is only replaced with --force, since level\n"
-      "texts are written by hand.\n"
+      "texts are written by hand, and never when it is LEVEL itself.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
   parser.addPositionalArgument(QStringLiteral("TEXT"),
@@ -35,14 +34,13 @@ int RunUnpack(const QStringList& arguments) {
 
   const QStringList positional = parser.positionalArguments();
   const QString output = positional.size() == 2 ? positional[1] : QStringLiteral("-");
-  // Refused before anything is read, so that nothing else happens either.
-  if (!parser.isSet(force) && ClassifyOutput(FileName(output)) == OutputKind::ReplacedFile) {
-    throw ToolError("unpack: '" + FileName(output) +
-                    "' exists and may hold a hand-written text; give --force to replace it");
-  }
-  LevelText level = ReadLevelInput(positional[0], parser.isSet(text)).level;
-  if (parser.isSet(title)) level.notes.title = FileName(parser.value(title));
-  if (parser.isSet(hint)) level.notes.hint = FileName(parser.value(hint));
+  const QString command = QStringLiteral("unpack");
+  const LevelSource source = ReadLevelInput(positional[0], parser.isSet(text));
+  RefuseOutputOverInput(command, output, positional[0], source);
+  ReplaceTextOnlyWithForce(command, output, parser.isSet(force), OutputContent::LevelText);
+  LevelText level = source.level;
+  if (parser.isSet(title)) level.notes.title = NoteText(command, parser, title);
+  if (parser.isSet(hint)) level.notes.hint = NoteText(command, parser, hint);
   WriteOutput(output, FormatLevelText(level));
   return 0;
 }

@@ -8,6 +8,8 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ToolFiles.h"
+#include "velmora/StandardStreams.h"
 
 namespace {
 
@@ -29,20 +31,31 @@ const Command commands[] = {
     {"verify", "Check and solve many levels and print a table", velmora::tool::RunVerify},
 };
 
-void PrintUsage(std::FILE* out) {
-  std::fputs(
+std::string Usage() {
+  std::string usage =
       "Usage: velmora-level COMMAND [ARGUMENTS]\n"
       "The level tool of the Velmora tile puzzle game. A LEVEL is a level file (256 bytes) or,\n"
-      "for a name ending in .txt, a level text; '-' is standard input or output.\n\nCommands:\n",
-      out);
+      "for a name ending in .txt, a level text; '-' is standard input or output.\n\nCommands:\n";
   for (const Command& command : commands) {
-    std::fprintf(out, "  %-8s %s\n", command.name, command.summary);
+    char line[128];
+    std::snprintf(line, sizeof line, "  %-8s %s\n", command.name, command.summary);
+    usage += line;
   }
-  std::fputs(
+  usage +=
       "\nRun 'velmora-level COMMAND --help' for the arguments of a command, 'velmora-level\n"
-      "--version' for the version.\n",
-      out);
-  std::fputs(velmora::tool::HelpFooter().toUtf8().constData(), out);
+      "--version' for the version.\n";
+  return usage + velmora::tool::HelpFooter().toStdString();
+}
+
+// Writes the help or the version; a lost one is an error like any other lost output.
+int Answer(const std::string& text) {
+  try {
+    velmora::tool::WriteStandardOutput(text);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velmora-level: %s\n", error.what());
+    return velmora::tool::exitError;
+  }
 }
 
 // Messages that Qt and the libraries under it print (such as libpng's on a full disk) would
@@ -56,6 +69,15 @@ void DropLibraryMessages(QtMsgType type, const QMessageLogContext&, const QStrin
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before anything opens a file that could take the number of a closed standard descriptor.
+  if (!velmora::ReserveStandardDescriptors()) {
+    std::fputs(
+        "velmora-level: standard input, output or error is closed, and /dev/null cannot "
+        "take its place\n",
+        stderr);
+    return velmora::tool::exitError;
+  }
+  velmora::ReportStandardOutputErrorsAtExit("velmora-level");
   qInstallMessageHandler(DropLibraryMessages);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("velmora-level"));
@@ -64,18 +86,16 @@ int main(int argc, char* argv[]) {
   QStringList arguments = velmora::tool::ArgumentList(argc, argv);
 
   if (arguments.isEmpty()) {
-    PrintUsage(stderr);
+    std::fputs(Usage().c_str(), stderr);
     return velmora::tool::exitError;
   }
   const QString name = arguments.takeFirst();
   if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
       name == QLatin1String("--help-all") || name == QLatin1String("help")) {
-    PrintUsage(stdout);
-    return 0;
+    return Answer(Usage());
   }
   if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
-    std::printf("velmora-level %s\n", VELMORA_VERSION);
-    return std::fflush(stdout) == 0 ? 0 : velmora::tool::exitError;
+    return Answer(std::string("velmora-level ") + VELMORA_VERSION + "\n");
   }
   for (const Command& command : commands) {
     if (name != QLatin1String(command.name)) continue;
@@ -89,6 +109,6 @@ int main(int argc, char* argv[]) {
   }
   const std::string bytes = velmora::tool::ArgumentBytes(name);
   std::fprintf(stderr, "velmora-level: unknown command '%s'\n", bytes.c_str());
-  PrintUsage(stderr);
+  std::fputs(Usage().c_str(), stderr);
   return velmora::tool::exitError;
 }

@@ -3,6 +3,8 @@
 #include "WorkerPool.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 
 namespace velmora::detail {
 
@@ -21,11 +23,7 @@ void WorkerPool::Run(int count, const std::function<void(int)>& job) {
   if (count > size()) count = size();
   // Small searches never need the workers, so they are only started for the first job that
   // does.
-  if (count > 1 && workers_.empty()) {
-    for (int index = 1; index < threads_; ++index) {
-      workers_.emplace_back([this, index] { Work(index); });
-    }
-  }
+  if (count > 1 && workers_.empty()) StartWorkers();
   if (count > 1) {
     const std::lock_guard<std::mutex> hold(lock_);
     job_ = &job;
@@ -39,6 +37,20 @@ void WorkerPool::Run(int count, const std::function<void(int)>& job) {
     std::unique_lock<std::mutex> hold(lock_);
     done_.wait(hold, [this] { return running_ == 0; });
     job_ = nullptr;
+  }
+}
+
+void WorkerPool::StartWorkers() {
+  try {
+    for (int index = 1; index < threads_; ++index) {
+      workers_.emplace_back([this, index] { Work(index); });
+    }
+  } catch (const std::system_error& error) {
+    // The system's reason alone ("Resource temporarily unavailable") would not say what failed;
+    // the workers that did start wait for a job until the pool is destroyed.
+    throw std::system_error(error.code(), "the search could not start its threads: only " +
+                                              std::to_string(workers_.size() + 1) + " of " +
+                                              std::to_string(threads_) + " could be started");
   }
 }
 

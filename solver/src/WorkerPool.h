@@ -21,10 +21,12 @@ class WorkerPool {
   int size() const { return threads_; }
 
   // Runs job(0) on the calling thread and job(1) .. job(count - 1) on workers, and returns
-  // when all have returned. A job must not throw.
+  // when all have returned. A job must not throw. Throws std::system_error, saying how many of
+  // the threads could be started, if the system refuses to start one.
   void Run(int count, const std::function<void(int)>& job);
 
  private:
+  void StartWorkers();
   void Work(int index);
 
   int threads_;

@@ -1,6 +1,9 @@
 // The window's files: open and save in both formats, the title and its modified marker, the
 // unsaved-changes guard, a file changed on disk, and bad files that leave the editor as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QFile>
@@ -215,6 +218,33 @@ TEST_F(Files, AFailedSaveKeepsTheLevelUnsaved) {
   ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Ok); });
   EXPECT_FALSE(window->SaveTo(dir.path()));
   EXPECT_EQ(driver.Handled(), 1);
+  EXPECT_TRUE(window->isWindowModified());
+  EXPECT_TRUE(document().fileName().isEmpty());
+}
+
+// A FIFO has a reader here, so that a save that wrote into it would not hang the test but show
+// up in what the reader got; saving must refuse it without writing or waiting.
+TEST_F(Files, SavingOntoAFifoIsRefusedWithoutWaiting) {
+  PaintWallAt({3, 3});
+  const QString fifo = Path("pipe.lvl");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const int reader = open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  QString shown;
+  ModalDriver driver([&shown](QWidget* modal) {
+    shown = qobject_cast<QMessageBox*>(modal)->text();
+    Press(modal, QMessageBox::Ok);
+  });
+  EXPECT_FALSE(window->SaveTo(fifo));
+  EXPECT_TRUE(shown.contains(QStringLiteral("not a regular file"))) << shown.toStdString();
+  shown.clear();
+  driver.Rearm();
+  EXPECT_FALSE(window->ExportPng(fifo));
+  EXPECT_TRUE(shown.contains(QStringLiteral("not a regular file"))) << shown.toStdString();
+  EXPECT_EQ(driver.Handled(), 2);
+  char byte = 0;
+  EXPECT_EQ(read(reader, &byte, 1), 0) << "something was written into the FIFO";
+  close(reader);
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_TRUE(document().fileName().isEmpty());
 }

@@ -61,7 +61,11 @@ TEST(LevelDocumentFile, ALevelFileIsItsFirst256Bytes) {
   const QString path = dir.filePath(QStringLiteral("long.vlv"));
   QByteArray bytes = LevelDocumentBytes(EveryCode(), {}, LevelFormat::LevelFile);
   WriteBytes(path, bytes + QByteArray(44, '\x07'));
-  EXPECT_EQ(ReadLevelDocument(path).board, EveryCode());
+  const LevelContent read = ReadLevelDocument(path);
+  EXPECT_EQ(read.board, EveryCode());
+  // What a later look at the disk compares with: the same bytes, read the same way.
+  EXPECT_EQ(read.bytes, bytes);
+  EXPECT_EQ(CurrentFileBytes(path), bytes);
 }
 
 TEST(LevelDocumentFile, ATextKeepsItsTitleHintAndComments) {
@@ -105,6 +109,7 @@ TEST(LevelDocumentFile, BadFilesAreRefusedWithTheFileAndTheProblem) {
       {badText, ":3:"},
       {hugeText, "larger than 1 MiB"},
       {folder, "is a directory"},
+      {shortFile + "/", "cannot be opened: Not a directory"},
       {unreadable, "cannot be opened"},
   };
   for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -20,7 +21,10 @@ class LevelSourceTest : public testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     folder = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+  void TearDown() override {
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+  }
   std::string Write(const std::string& name, const std::string& content) {
     const std::string path = folder + "/" + name;
     std::ofstream(path, std::ios::binary) << content;

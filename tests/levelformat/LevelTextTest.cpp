@@ -137,6 +137,46 @@ TEST(LevelTextNotes, ControlCharactersInNotesAreWrittenAsReplacementCharacters) 
   EXPECT_EQ(back.notes.hint, "bom\uFFFD");
 }
 
+// A note to be written is checked by the rules the reader reads comments with, so that what
+// is written reads back as it was given.
+TEST(LevelTextNotes, NoteTextIsCheckedAsTheReaderChecksComments) {
+  const struct {
+    std::string text, readBack;
+  } accepted[] = {{"", ""},
+                  {"Two Rooms", "Two Rooms"},
+                  {"tab\there", "tab\there"},
+                  {"first\nsecond", "first\nsecond"},
+                  {"line\r\nend", "line\nend"},
+                  {"\u00e4\u4e2d\U0001F600", "\u00e4\u4e2d\U0001F600"}};
+  for (const auto& c : accepted) {
+    EXPECT_NO_THROW(CheckNoteText(c.text, "--title", "the title")) << c.text;
+    const LevelTextNotes notes{c.text, {}, ""};
+    EXPECT_EQ(ParseLevelTextWithNotes(FormatLevelText(Board{}, notes)).notes.title, c.readBack);
+  }
+  const struct {
+    std::string text;
+    int line, column;
+    std::string problem;
+  } refused[] = {
+      {"\xEF\xBB\xBF", 1, 1, "found a byte order mark (U+FEFF) in the title"},
+      {"a\x01", 1, 2, "found control character U+0001 in the title"},
+      {"a\rb", 1, 2, "found a carriage return in the title"},
+      {"ok\nbad\xFF", 2, 4, "byte 0xFF is not UTF-8; expected UTF-8 text"},
+      {std::string("nul\0", 4), 1, 4, "found control character U+0000 in the title"},
+  };
+  for (const auto& c : refused) {
+    try {
+      CheckNoteText(c.text, "--title", "the title");
+      ADD_FAILURE() << "accepted " << c.text;
+    } catch (const LevelTextError& error) {
+      EXPECT_EQ(error.source(), "--title");
+      EXPECT_EQ(error.line(), c.line) << error.what();
+      EXPECT_EQ(error.column(), c.column) << error.what();
+      EXPECT_EQ(error.problem().find(c.problem), 0u) << error.what();
+    }
+  }
+}
+
 TEST(LevelLegend, ExtraCharactersAreDistinctAndFreeForDeclarations) {
   const auto& extras = ExtraLegendCharacters();
   std::set<char32_t> seen;
@@ -315,6 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "U+202F shows no glyph"},
         Rejected{"combining mark alone declared", "= \u0301 200\n" + floorRows, 1, 3,
                  "U+0301 shows no glyph"},
+        // Such a character cannot be declared, so the message suggests no declaration.
+        Rejected{"combining mark alone in a row",
+                 "= x 200\n\u0301" + floorRow.substr(1) + "\n" + Repeat(floorRow, 15), 2, 1,
+                 "found invisible character U+0301 in row 1, which shows no glyph of its own "
+                 "and cannot stand for a cell; expected one of . # $ @ ~ E S G ^ > v < I H C O & "
+                 "or a declared character"},
         Rejected{"word joiner declared", "= \u2060 200\n" + floorRows, 1, 3,
                  "U+2060 shows no glyph"},
         Rejected{"line separator declared", "= \u2028 200\n" + floorRows, 1, 3,

@@ -235,6 +235,75 @@ TEST_F(LevelCommands, NewWritesASolvableRoomAndNeverReplacesAText) {
   EXPECT_EQ(ReadBytes(Path("room.txt")), text);
 }
 
+// Titles and hints are text, checked as the level text reader checks comments: what it would
+// refuse is refused here, with the option and the character, and nothing is written.
+TEST_F(LevelCommands, TitlesAndHintsAreRefusedWhereTheReaderWouldRefuseThem) {
+  const struct {
+    QStringList arguments;  // then the output's name
+    const char* says;
+  } runs[] = {
+      {{"new", "--title", QString(QChar(0xFEFF))},
+       "new: --title: character 1: found a byte order mark (U+FEFF) in the title"},
+      {{"new", "--title",
+        "a\x01"
+        "b"},
+       "new: --title: character 2: found control character U+0001 in the title"},
+      {{"new", "--hint", "go\rright"},
+       "new: --hint: character 3: found a carriage return in the hint"},
+      {{"new", "--hint", "first\nthen \x1B[1m"},
+       "new: --hint: line 2, character 6: found control character U+001B in the hint"},
+      {{"unpack", "--title", "x\x7F", Path("ferry.lvl")},
+       "unpack: --title: character 2: found control character U+007F in the title"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.arguments.join(' ').toStdString());
+    const Outcome outcome = RunTool(QStringList(run.arguments) << Path("out.txt"));
+    EXPECT_EQ(outcome.exitCode, 2);
+    EXPECT_NE(outcome.Err().find(run.says), std::string::npos) << outcome.Err();
+    EXPECT_FALSE(QFile::exists(Path("out.txt")));
+    QFile::remove(Path("out.txt"));
+  }
+  // A byte that is not UTF-8 cannot be passed through QProcess's UTF-16 arguments: through sh.
+  QProcess shell;
+  shell.start("sh", {"-c", "\"$0\" new --title \"$(printf 'a\\377b')\" \"$1\"", VELMORA_LEVEL_PATH,
+                     Path("out.txt")});
+  ASSERT_TRUE(shell.waitForFinished(30000));
+  EXPECT_EQ(shell.exitCode(), 2);
+  EXPECT_NE(shell.readAllStandardError().indexOf(
+                "new: --title: character 2: byte 0xFF is not UTF-8; expected UTF-8 text"),
+            -1);
+  EXPECT_FALSE(QFile::exists(Path("out.txt")));
+  // Several lines, tabs and any visible characters are fine.
+  const Outcome lines = RunTool({"new", "--title", QString::fromUtf8("Zwei\tR\u00e4ume"), "--hint",
+                                 "left,\r\nthen right", "--", "-"});
+  ASSERT_EQ(lines.exitCode, 0) << lines.Err();
+  EXPECT_TRUE(lines.out.startsWith(
+      QString::fromUtf8("; title: Zwei\tR\u00e4ume\n; hint: left,\n; hint: then right\n").toUtf8()))
+      << lines.out.toStdString();
+}
+
+// 1024 threads need 8 GiB of stacks, which an address-space limit of 1 GiB refuses part way: the
+// message says what could not be started and how many were.
+TEST_F(LevelCommands, ThreadsThatCannotBeStartedAreCountedInTheMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory does not fit in an address-space limit";
+#endif
+  const Outcome outcome = RunTool(
+      {"solve", VELMORA_LEVELS_DIR "/12-grand-tour.txt", "--threads", "1024", "--memory", "256M"},
+      {}, [] {
+        const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
+        setrlimit(RLIMIT_AS, &limit);
+      });
+  EXPECT_EQ(outcome.exitCode, 2);
+  const std::string message = outcome.Err();
+  EXPECT_NE(message.find("velmora-level: the search could not start its threads: only "),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find(" of 1024 could be started: Resource temporarily unavailable"),
+            std::string::npos)
+      << message;
+}
+
 TEST_F(LevelCommands, UnpackNeverReplacesAHandWrittenTextWithoutForce) {
   const QByteArray handWritten = "; my notes\n" + ferryText;
   WriteBytes(Path("hand.txt"), handWritten);

@@ -74,12 +74,23 @@ odd=$(printf '%s/out\377.lvl' "$dir")
 [ -z "$(ls "$dir" | grep "$(printf 'out\357\277\275')")" ] || fail "pack wrote a different name (U+FFFD)"
 "$tool" unpack "$odd" >/dev/null || fail "unpack of an existing non-UTF-8 name failed"
 "$tool" solve "$odd" >/dev/null || fail "solve of an existing non-UTF-8 name failed"
+# A zero-width no-break space (U+FEFF, the byte order mark) inside a name is kept too.
+bom=$(printf '%s/bom\357\273\277.lvl' "$dir")
+"$tool" pack "$text" "$bom" || fail "pack to a name holding U+FEFF failed"
+[ -f "$bom" ] || fail "pack dropped U+FEFF from the name: $(ls "$dir" | grep bom)"
 
-# A replaced file keeps its mode, and nothing else is left in the folder.
+# A replaced file keeps its mode, and nothing else is left in the folder. A read-only file is
+# replaced only by root, who may write it; anyone else is told that it is not writable.
 cp "$dir/ferry.lvl" "$dir/kept.lvl"
 chmod 0444 "$dir/kept.lvl"
+: >"$dir/err"
 before=$(ls -A "$dir" | wc -l)
-"$tool" pack "$text" "$dir/kept.lvl" || fail "pack over a read-only file failed"
+if [ "$(id -u)" -eq 0 ]; then
+  "$tool" pack "$text" "$dir/kept.lvl" || fail "pack over a read-only file failed"
+else
+  "$tool" pack "$text" "$dir/kept.lvl" 2>"$dir/err" && fail "pack over a read-only file succeeded"
+  grep -q "it is not writable" "$dir/err" || fail "pack over a read-only file: $(cat "$dir/err")"
+fi
 [ "$(stat -c %a "$dir/kept.lvl")" = 444 ] || fail "the replaced file's mode is $(stat -c %a "$dir/kept.lvl"), not 444"
 [ "$(ls -A "$dir" | wc -l)" = "$before" ] || fail "a file was left behind: $(ls -A "$dir")"
 

@@ -1,6 +1,7 @@
 // Tests of velmora-level pack, unpack, render and play --output, run as the user runs them.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -139,6 +140,39 @@ TEST_F(ToolCommand, RenderDrawsWhatTheGameShowsAtScaleOneAndThree) {
   }
 }
 
+// The shim renames a FIFO over the level's name right after the tool first looks at the name.
+// Reading from what was opened gets the level; opening the name a second time would find the
+// FIFO and wait for a writer, until the alarm ends the run.
+TEST_F(ToolCommand, ALevelIsReadFromTheFileThatItsNameOpened) {
+  const QByteArray text = QByteArray::fromStdString(FormatLevelText(Board{}));
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } levels[] = {{"level.lvl", Bytes(Board{})}, {"level.txt", text}};
+  for (const auto& level : levels) {
+    SCOPED_TRACE(level.name);
+    const QString path = Path(level.name);
+    const QString fifo = Path("swap.fifo");
+    WriteBytes(path, level.bytes);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    qputenv("LD_PRELOAD", VELMORA_SWAP_SHIM);
+    qputenv("VELMORA_SWAP_NAME", QFile::encodeName(path));
+    qputenv("VELMORA_SWAP_FIFO", QFile::encodeName(fifo));
+    const QByteArray sanitizers = qgetenv("ASAN_OPTIONS");
+    qputenv("ASAN_OPTIONS", sanitizers + ":verify_asan_link_order=0");
+    const Outcome outcome = RunTool({"unpack", path}, {}, [] { alarm(10); });
+    qunsetenv("LD_PRELOAD");
+    qunsetenv("VELMORA_SWAP_NAME");
+    qunsetenv("VELMORA_SWAP_FIFO");
+    qputenv("ASAN_OPTIONS", sanitizers);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.Err();
+    EXPECT_EQ(outcome.out, text);
+    QFileInfo swapped(path);
+    EXPECT_FALSE(swapped.isFile()) << "the shim did not rename the FIFO over the level";
+    QFile::remove(path);
+  }
+}
+
 // Bad input of every kind: a clear message and exit status 2.
 struct BadRun {
   const char* what;
@@ -172,6 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
                {"pack", "@/none.txt", "@/x.lvl"},
                "text file '@/none.txt' does not exist"},
         BadRun{"pack_folder_as_text", {"pack", "@", "@/x.lvl"}, "is a directory"},
+        BadRun{"pack_text_name_past_a_file",
+               {"pack", "@/bad.txt/", "@/x.lvl"},
+               "text file '@/bad.txt/' cannot be opened: Not a directory"},
         BadRun{"pack_bad_text",
                {"pack", "@/bad.txt", "@/x.lvl"},
                "@/bad.txt:1:5: row 1 has only 4 cells; expected 16"},
@@ -187,6 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{
             "unpack_short_level", {"unpack", "@/short.lvl"}, "holds 100 bytes; a level needs 256"},
         BadRun{"unpack_folder_as_level", {"unpack", "@"}, "is a directory"},
+        BadRun{"unpack_level_name_past_a_file",
+               {"unpack", "@/good.lvl/"},
+               "level file '@/good.lvl/' cannot be opened: Not a directory"},
         BadRun{"unpack_into_missing_folder",
                {"unpack", "@/good.lvl", "@/no/x.txt"},
                "cannot write '@/no/x.txt'"},
@@ -216,6 +256,77 @@ INSTANTIATE_TEST_SUITE_P(
                "cannot write"},
         BadRun{"play_short_level", {"play", "@/short.lvl", "R"}, "holds 100 bytes"}),
     [](const testing::TestParamInfo<BadRun>& test) { return std::string(test.param.what); });
+
+// An output that is the input, by its own name, a hard link or a symbolic link, would destroy
+// the level: refused, also with --force, and the input stays as it was.
+TEST_F(ToolCommand, AnOutputThatIsTheInputIsRefused) {
+  const QByteArray text = QByteArray::fromStdString(FormatLevelText(Board{}));
+  const QByteArray level = EveryValueLevel();
+  const struct {
+    const char* input;
+    QByteArray bytes;
+    QStringList arguments;  // "IN" and "OUT" stand for the input's and the output's names
+  } runs[] = {
+      {"in.txt", text, {"pack", "IN", "OUT"}},
+      {"in.txt", text, {"pack", "--force", "IN", "OUT"}},
+      {"in.lvl", level, {"render", "IN", "OUT"}},
+      {"in.lvl", level, {"play", "IN", "R", "--output", "OUT"}},
+      {"in.lvl", level, {"unpack", "--force", "IN", "OUT"}},
+  };
+  for (const auto& run : runs) {
+    const QString input = Path(run.input);
+    WriteBytes(input, run.bytes);
+    QFile::remove(Path("hard"));
+    QFile::remove(Path("soft"));
+    ASSERT_EQ(
+        link(QFile::encodeName(input).constData(), QFile::encodeName(Path("hard")).constData()), 0);
+    ASSERT_TRUE(QFile::link(input, Path("soft")));
+    for (const QString& output : {input, Path("hard"), Path("soft")}) {
+      QStringList arguments = run.arguments;
+      arguments.replaceInStrings(QStringLiteral("IN"), input);
+      arguments.replaceInStrings(QStringLiteral("OUT"), output);
+      SCOPED_TRACE(arguments.join(' ').toStdString());
+      const Outcome outcome = RunTool(arguments);
+      EXPECT_EQ(outcome.exitCode, 2);
+      const std::string says =
+          QStringLiteral("'%1' is the level it reads ('%2')").arg(output, input).toStdString();
+      EXPECT_NE(outcome.Err().find(says), std::string::npos) << outcome.Err();
+      EXPECT_EQ(ReadBytes(input), run.bytes);
+    }
+  }
+}
+
+// Every command that would replace a level text needs --force for it: one whose name ends in
+// .txt for the commands that write level files and pictures.
+TEST_F(ToolCommand, AnExistingLevelTextIsReplacedOnlyWithForce) {
+  WriteBytes(Path("level.lvl"), EveryValueLevel());
+  WriteBytes(Path("room.txt"), QByteArray::fromStdString(FormatLevelText(Board{})));
+  const QByteArray handWritten = "; written by hand\n";
+  const QList<QStringList> runs{
+      {"pack", Path("room.txt"), Path("hand.txt")},
+      {"render", Path("level.lvl"), Path("hand.txt")},
+      {"play", Path("level.lvl"), "R", "--output", Path("hand.txt")},
+  };
+  for (const QStringList& arguments : runs) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    WriteBytes(Path("hand.txt"), handWritten);
+    const Outcome refused = RunTool(arguments);
+    EXPECT_EQ(refused.exitCode, 2);
+    const std::string says =
+        QStringLiteral("'%1' exists and may hold a hand-written text; give --force")
+            .arg(Path("hand.txt"))
+            .toStdString();
+    EXPECT_NE(refused.Err().find(says), std::string::npos) << refused.Err();
+    EXPECT_EQ(ReadBytes(Path("hand.txt")), handWritten);
+    const Outcome forced = RunTool(QStringList(arguments) << "--force");
+    EXPECT_EQ(forced.exitCode, 0) << forced.Err();
+    EXPECT_NE(ReadBytes(Path("hand.txt")), handWritten);
+  }
+  // Other existing files are still replaced without a word.
+  WriteBytes(Path("old.lvl"), "old");
+  EXPECT_EQ(RunTool({"pack", Path("room.txt"), Path("old.lvl")}).exitCode, 0);
+  EXPECT_EQ(ReadBytes(Path("old.lvl")), QByteArray(cellCount, '\0'));
+}
 
 TEST_F(ToolCommand, FailedPackLeavesTheOldLevelAndNoTemporaryFile) {
   const QByteArray old = EveryValueLevel();
@@ -284,15 +395,33 @@ void StandardOutputToAFullDevice() {
   if (full >= 0) dup2(full, STDOUT_FILENO);
 }
 
+// Standard output closed: descriptor 1 is free for the next file the tool opens, and the output
+// must not go into that file, but fail as a lost output.
+void StandardOutputClosed() { close(STDOUT_FILENO); }
+
 TEST_F(ToolCommand, LostStandardOutputIsAnError) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  WriteBytes(Path("level.lvl"), EveryValueLevel());
-  for (const QStringList& arguments :
-       {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"}}) {
-    const Outcome outcome = RunTool(arguments, {}, StandardOutputToAFullDevice);
-    EXPECT_EQ(outcome.exitCode, 2) << arguments.join(' ').toStdString();
-    EXPECT_NE(outcome.Err().find("cannot write to standard output"), std::string::npos)
-        << outcome.Err();
+  const QByteArray level = EveryValueLevel();
+  WriteBytes(Path("level.lvl"), level);
+  const struct {
+    void (*inChild)();
+    const char* reason;
+  } losses[] = {{StandardOutputToAFullDevice, "No space left on device"},
+                {StandardOutputClosed, "Bad file descriptor"}};
+  for (const auto& loss : losses) {
+    for (const QStringList& arguments :
+         {QStringList{"unpack", Path("level.lvl")}, QStringList{"play", Path("level.lvl"), "R"},
+          QStringList{"new", "--", "-"}, QStringList{"--help"}, QStringList{"--version"},
+          QStringList{"pack", "--help"}}) {
+      SCOPED_TRACE(arguments.join(' ').toStdString() + ", " + loss.reason);
+      const Outcome outcome = RunTool(arguments, {}, loss.inChild);
+      EXPECT_EQ(outcome.exitCode, 2);
+      EXPECT_NE(outcome.Err().find(std::string("velmora-level: cannot write to standard output: ") +
+                                   loss.reason),
+                std::string::npos)
+          << outcome.Err();
+      EXPECT_EQ(ReadBytes(Path("level.lvl")), level);
+    }
   }
 }
 

@@ -143,7 +143,9 @@ TEST_F(LevelFile, BadFilesAreRefusedAndChangeNothing) {
       {fifo, "is not a regular file"},
       {"/dev/null", "is not a regular file"},
       {"/dev/zero", "is not a regular file"},
-      {regular + "/inside.lvl", "does not exist"},
+      // A name that goes on past a file is the system's "not a directory", not a missing file.
+      {regular + "/inside.lvl", "cannot be opened: Not a directory"},
+      {regular + "/", "cannot be opened: Not a directory"},
       {loop, "cannot be opened: Too many levels of symbolic links"},
       {(dir_ / std::string(5000, 'n')).string(), "cannot be opened: File name too long"},
       {shortFile, "holds 255 bytes; a level needs 256"},

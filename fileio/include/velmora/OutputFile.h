@@ -35,12 +35,23 @@ OutputKind ClassifyOutput(const std::string& fileName);
 // - a regular file is replaced only by a complete file: the content goes to an unnamed temporary
 //   file in the same folder (O_TMPFILE) that is linked into place once complete, so that a
 //   failure or a kill leaves the old file as it was and no temporary behind. A replaced file
-//   keeps its permission bits, and its owner and group where the process may set them. A link
-//   to a regular file replaces the file that it points to and keeps the link.
-// Where the file system has no unnamed temporary files, a named one is used, with the signals
-// that end a process blocked while it exists.
+//   keeps its owner, group, permission bits and extended attributes (access control lists among
+//   them); a file that the process may not write, or whose owner, group or attributes its
+//   replacement could not keep, is refused and left as it was. A link to a regular file
+//   replaces the file that it points to and keeps the link. The new file takes the name's
+//   place: other hard links to the old file keep the old content.
+// The complete file has a temporary name of its own just for the rename that replaces an
+// existing file, and for the whole write where the file system has no unnamed temporary files;
+// the signals that end a process are blocked while it exists. That name (".velmora-" and 12 hex
+// digits) is short, so that a file of the longest name the system allows can be replaced too.
 // Throws OutputFileError; standard output is named "standard output" in its messages.
 void WriteOutputFile(const std::string& fileName, std::string_view content);
+
+// Writes `content` as WriteOutputFile does, but only as a regular file, new or replaced whole:
+// standard output, FIFOs and devices are refused, so that the write never waits for a reader.
+// The name is never opened for writing, so a FIFO put at it in the meantime cannot block it
+// either. For programs with a window, which must not freeze on a write. Throws OutputFileError.
+void WriteRegularFile(const std::string& fileName, std::string_view content);
 
 // How messages name an output: "standard output" for "-", otherwise 'NAME'.
 std::string OutputName(const std::string& fileName);

@@ -1,10 +1,12 @@
 // Reading a level by name, as a level file or a level text, the same way in every program.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "velmora/LevelText.h"
+#include "velmora/RegularFile.h"
 
 namespace velmora {
 
@@ -18,6 +20,12 @@ enum class LevelSourceKind {
 struct LevelSource {
   LevelText level;  // the board, and the notes of a text (none for a level file)
   bool isText = false;
+  // The bytes read: the whole text, or the first 256 bytes of a named level file (all of standard
+  // input for "-"), so that a caller can later tell whether the file has changed.
+  std::string bytes;
+  // The file read, unless it was standard input that is not a regular file: an output that is
+  // this file would destroy the input.
+  std::optional<FileIdentity> file;
   // Things the reader noticed that do not stop it, e.g. a level file that looks like a text.
   std::vector<std::string> warnings;
 };
@@ -26,7 +34,8 @@ struct LevelSource {
 bool IsLevelTextName(const std::string& fileName);
 
 // Reads the level that `fileName` names. The name is used as the bytes given, exactly as the
-// game uses it; "-" (and /dev/stdin) is standard input, which may be a pipe. Throws LevelFileError
+// game uses it, and opened once (see RegularFile.h); "-" (and /dev/stdin) is standard input,
+// which may be a pipe. Throws LevelFileError
 // (a file that cannot be used, named with the problem) or LevelTextError (a text that is not a
 // level, with line and column).
 LevelSource ReadLevelSource(const std::string& fileName,

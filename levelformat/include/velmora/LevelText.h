@@ -55,6 +55,13 @@ Board ParseLevelText(std::string_view text, std::string_view sourceName = "level
 LevelText ParseLevelTextWithNotes(std::string_view text,
                                   std::string_view sourceName = "level text");
 
+// Checks text that is to become a title, hint or comment (`noun`, as messages name it: "the
+// title") by the rules that the reader reads comments with: UTF-8, no control characters but
+// tabs, no byte order mark; a line feed starts another line of the note, and a carriage return
+// may come only before one. Throws LevelTextError naming `sourceName`, the line of the text and
+// the column of the first problem.
+void CheckNoteText(std::string_view text, std::string_view sourceName, std::string_view noun);
+
 // Writes a board as a level text that ParseLevelTextWithNotes reads back to the same board and
 // notes: the title, the comments and the hint as comment lines, then a declaration for each code
 // from 17 to 255 that the board holds, then the 16 rows. Every line ends with a line feed.
