@@ -59,7 +59,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   CreateStatusBar();
 
   connect(&document_, &LevelDocument::boardChanged, this, &EditorWindow::OnBoardChanged);
-  connect(&document_.undoStack(), &QUndoStack::cleanChanged, this, &EditorWindow::UpdateTitle);
+  connect(&document_, &LevelDocument::modifiedChanged, this, &EditorWindow::UpdateTitle);
   connect(&document_.undoStack(), &QUndoStack::indexChanged, this, &EditorWindow::UpdateActions);
   connect(&verdict_, &VerdictSearch::verdictChanged, this, &EditorWindow::OnVerdictChanged);
   connect(view_, &BoardView::cellPressed, this, &EditorWindow::OnCellPressed);

@@ -32,7 +32,8 @@ class EditorWindow : public QMainWindow {
 
   // Files. Each shows a message naming the file and the problem when it fails, and then leaves
   // the editor as it was. OpenFile and NewLevel do not ask about unsaved changes; the menu
-  // commands do, through KeepOrDiscardChanges.
+  // commands do, through KeepOrDiscardChanges. Saving a title, hint or comments into a level
+  // file, which holds only the board, asks whether to save a level text instead.
   bool OpenFile(const QString& fileName);
   void NewLevel();
   bool Save();
@@ -75,6 +76,11 @@ class EditorWindow : public QMainWindow {
   void CreateToolBars();
   void CreateDocks();
   void CreateStatusBar();
+
+  // What to do with notes that a level file cannot hold.
+  enum class NotesAnswer { SaveText, BoardOnly, Cancel };
+  NotesAnswer AskAboutNotes(const QString& fileName);
+  QString AskForLevelName(const QString& start);
 
   // Menu commands that ask first.
   void AskToOpen();

@@ -70,14 +70,49 @@ bool EditorWindow::Save() {
 
 bool EditorWindow::SaveAs() {
   QString start = document_.fileName();
-  if (start.isEmpty()) start = tr("untitled.lvl");
-  const QString fileName =
-      QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
+  // A new level with notes is offered as a level text, the one format that holds them.
+  if (start.isEmpty())
+    start = document_.notes() == LevelTextNotes{} ? tr("untitled.lvl") : tr("untitled.txt");
+  const QString fileName = AskForLevelName(start);
   if (fileName.isEmpty()) return false;
   return SaveTo(fileName);
 }
 
+QString EditorWindow::AskForLevelName(const QString& start) {
+  return QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
+}
+
+EditorWindow::NotesAnswer EditorWindow::AskAboutNotes(const QString& fileName) {
+  QMessageBox box(QMessageBox::Warning, tr("Title and Hint Not Saved"),
+                  tr("A level file holds only the board: the title, hint and comments would not "
+                     "be saved in '%1'.")
+                      .arg(QFileInfo(fileName).fileName()),
+                  QMessageBox::Cancel, this);
+  box.setInformativeText(tr("A level text (.txt) holds them as well as the board."));
+  QPushButton* text = box.addButton(tr("Save as Level &Text…"), QMessageBox::AcceptRole);
+  QPushButton* board = box.addButton(tr("Save the &Board Only"), QMessageBox::DestructiveRole);
+  box.setDefaultButton(text);
+  box.exec();
+  if (box.clickedButton() == text) return NotesAnswer::SaveText;
+  if (box.clickedButton() == board) return NotesAnswer::BoardOnly;
+  return NotesAnswer::Cancel;
+}
+
 bool EditorWindow::SaveTo(const QString& fileName) {
+  const LevelFormat format = FormatForName(fileName);
+  // Notes that the file cannot hold are never dropped without a word.
+  if (format == LevelFormat::LevelFile && document_.notes() != LevelTextNotes{}) {
+    switch (AskAboutNotes(fileName)) {
+      case NotesAnswer::SaveText: {
+        const QFileInfo level(fileName);
+        const QString text = AskForLevelName(level.path() + QLatin1Char('/') +
+                                             level.completeBaseName() + QStringLiteral(".txt"));
+        return !text.isEmpty() && SaveTo(text);
+      }
+      case NotesAnswer::BoardOnly: break;
+      case NotesAnswer::Cancel: return false;
+    }
+  }
   // Someone else may have written the file since it was opened or last saved here: say so
   // before replacing their work. A file that is gone has nothing to lose.
   if (QFileInfo(fileName) == QFileInfo(document_.fileName())) {
@@ -94,7 +129,6 @@ bool EditorWindow::SaveTo(const QString& fileName) {
       if (box.clickedButton() != overwrite) return false;
     }
   }
-  const LevelFormat format = FormatForName(fileName);
   const QByteArray bytes = LevelDocumentBytes(document_.board(), document_.notes(), format);
   try {
     WriteDocumentFile(fileName, bytes);
@@ -105,7 +139,11 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   document_.MarkSaved(fileName, format, bytes);
   UpdateTitle();
   recentFiles_->Add(fileName);
-  statusBar()->showMessage(tr("Saved %1").arg(QFileInfo(fileName).fileName()), 4000);
+  const QString name = QFileInfo(fileName).fileName();
+  statusBar()->showMessage(document_.notesUnsaved()
+                               ? tr("Saved %1 without the title and hint").arg(name)
+                               : tr("Saved %1").arg(name),
+                           4000);
   return true;
 }
 

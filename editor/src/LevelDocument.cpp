@@ -42,7 +42,9 @@ class NotesChange : public QUndoCommand {
 
 }  // namespace
 
-LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {}
+LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {
+  connect(&undo_, &QUndoStack::cleanChanged, this, &LevelDocument::modifiedChanged);
+}
 
 void LevelDocument::Reset(const Board& board, const LevelTextNotes& notes, const QString& fileName,
                           LevelFormat format, const QByteArray& fileBytes) {
@@ -59,7 +61,9 @@ void LevelDocument::MarkSaved(const QString& fileName, LevelFormat format,
   fileName_ = fileName;
   format_ = format;
   fileBytes_ = bytes;
+  savedNotes_ = format == LevelFormat::LevelText ? notes_ : LevelTextNotes{};
   undo_.setClean();
+  emit modifiedChanged();
 }
 
 void LevelDocument::Edit(const Board& after, const QString& text) {
@@ -72,7 +76,10 @@ void LevelDocument::EditNotes(const LevelTextNotes& notes) {
   undo_.push(new NotesChange(*this, notes));
 }
 
-void LevelDocument::SetNotes(const LevelTextNotes& notes) { notes_ = notes; }
+void LevelDocument::SetNotes(const LevelTextNotes& notes) {
+  notes_ = notes;
+  emit modifiedChanged();
+}
 
 void LevelDocument::BeginStroke() {
   strokeStart_ = board_;

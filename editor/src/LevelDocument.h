@@ -22,7 +22,11 @@ class LevelDocument : public QObject {
   const Board& board() const { return board_; }
   const LevelTextNotes& notes() const { return notes_; }
   QUndoStack& undoStack() { return undo_; }
-  bool modified() const { return !undo_.isClean(); }
+  // Whether closing would lose something: an edit since the last save, or notes that the file
+  // does not hold (a level file holds only the board).
+  bool modified() const { return !undo_.isClean() || notes_ != savedNotes_; }
+  // Whether the notes are not in the file, even where the board is.
+  bool notesUnsaved() const { return notes_ != savedNotes_; }
 
   // The file the level was opened from or last saved to; empty for a new level.
   const QString& fileName() const { return fileName_; }
@@ -33,7 +37,8 @@ class LevelDocument : public QObject {
   // Starts over with `board` and no undo history, as a new or freshly opened level.
   void Reset(const Board& board, const LevelTextNotes& notes, const QString& fileName,
              LevelFormat format, const QByteArray& fileBytes);
-  // Records that the level has just been written to `fileName` as `bytes`.
+  // Records that the level has just been written to `fileName` as `bytes`: in a level text with
+  // its notes, in a level file without them.
   void MarkSaved(const QString& fileName, LevelFormat format, const QByteArray& bytes);
 
   // Replaces the title, hint and comments as one undoable step; nothing happens if they are the
@@ -58,10 +63,13 @@ class LevelDocument : public QObject {
  signals:
   // The board changed, by an edit, an undo or redo, or a reset.
   void boardChanged();
+  // modified() may have changed.
+  void modifiedChanged();
 
  private:
   Board board_;
   LevelTextNotes notes_;
+  LevelTextNotes savedNotes_;  // the notes as the file holds them
   QUndoStack undo_;
   QString fileName_;
   LevelFormat format_ = LevelFormat::LevelFile;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -267,6 +268,80 @@ TEST_F(Files, TheTitleAndHintAreKeptThroughOpenAndSaveAndAreOneUndoStep) {
   EXPECT_EQ(saved.notes.comments, std::vector<std::string>{"kept as it is"});
   document().undoStack().undo();
   EXPECT_EQ(document().notes().hint, "go right");
+}
+
+// A level file holds only the board: saving a title and hint into one asks first, and notes
+// that no file holds keep the level marked as changed, so that closing asks too.
+TEST_F(Files, NotesThatALevelFileCannotHoldAreNeverLostWithoutAWord) {
+  LevelTextNotes notes;
+  notes.title = "Ferry";
+  notes.hint = "Push the block into the water.";
+  document().EditNotes(notes);
+  const QString level = Path("untitled.lvl");
+  QString asked;
+  {
+    ModalDriver driver([&asked](QWidget* modal) {
+      asked = qobject_cast<QMessageBox*>(modal)->text();
+      Press(modal, QMessageBox::Cancel);
+    });
+    EXPECT_FALSE(window->SaveTo(level));
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_TRUE(asked.contains(QStringLiteral("title, hint"))) << asked.toStdString();
+  EXPECT_FALSE(QFile::exists(level)) << "Cancel wrote the file";
+  EXPECT_TRUE(window->isWindowModified());
+
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QStringLiteral("Save the Board Only")); });
+    EXPECT_TRUE(window->SaveTo(level));
+  }
+  EXPECT_EQ(ReadBytes(level), LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("untitled.lvl[*] — Velmora Editor"));
+  EXPECT_TRUE(window->isWindowModified()) << "the title and hint are in no file";
+  {
+    ModalDriver driver([](QWidget* modal) { Press(modal, QMessageBox::Cancel); });
+    EXPECT_FALSE(window->close()) << "closing must ask about the notes";
+    EXPECT_EQ(driver.Handled(), 1);
+  }
+  EXPECT_TRUE(window->isVisible());
+
+  // Saved as a level text instead, after the offered name (the same name, as a text).
+  ModalDriver* next = nullptr;
+  QString offered;
+  ModalDriver driver([&](QWidget* modal) {
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      offered = dialog->selectedFiles().value(0);
+      dialog->selectFile(Path("ferry.txt"));
+      QMetaObject::invokeMethod(dialog, "accept");  // a protected slot
+      return;
+    }
+    Press(modal, QStringLiteral("Save as Level Text…"));
+    next->Rearm();
+  });
+  next = &driver;
+  EXPECT_TRUE(window->Save());
+  EXPECT_EQ(driver.Handled(), 2);
+  EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("untitled.txt"));
+  const LevelContent saved = ReadLevelDocument(Path("ferry.txt"));
+  EXPECT_EQ(saved.notes, notes);
+  EXPECT_EQ(saved.board, document().board());
+  EXPECT_EQ(document().fileName(), Path("ferry.txt"));
+  EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(Files, ANewLevelWithNotesIsOfferedAsALevelText) {
+  LevelTextNotes notes;
+  notes.title = "Ferry";
+  document().EditNotes(notes);
+  QString offered;
+  ModalDriver driver([&offered](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    offered = dialog->selectedFiles().value(0);
+    dialog->reject();
+  });
+  EXPECT_FALSE(window->SaveAs());
+  EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("untitled.txt"));
 }
 
 TEST_F(Files, ExportGifShowsTheSolution) {
