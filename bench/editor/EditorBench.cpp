@@ -162,7 +162,7 @@ void SolveReference(benchmark::State& state, const Board& level) {
 void BM_LongestEventWhileSearching(benchmark::State& state) {
   EditorWindow window;
   window.boardView().SetZoom(4);
-  window.verdictSearch().SetMaxStates(std::size_t{1} << 26);
+  window.verdictSearch().SetMemoryLimit(std::size_t{1} << 30);
   Board open;
   for (int i = 0; i < boardSize; ++i) open(i, 0) = open(i, 15) = open(0, i) = open(15, i) = Wall;
   open(1, 1) = Player;

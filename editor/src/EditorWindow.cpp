@@ -3,6 +3,8 @@
 // actions and status up to date; the files, tools and modes have files of their own.
 #include "EditorWindow.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
@@ -16,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <cstdint>
 
 #include "velmora/LevelChecks.h"
 #include "velmora/TileSheet.h"
@@ -25,9 +28,18 @@ namespace velmora::editor {
 
 namespace {
 
-// Most states a search stores before it gives up. The guided search's state store takes about 11
-// to 19 bytes a state once it holds many, so even the largest choice stays well under a gigabyte.
-const QString searchLimitKey = QStringLiteral("searchLimit");
+// The memory the live search may fill, in bytes; 0 or none is Automatic, the level tool's
+// default.
+const QString searchMemoryKey = QStringLiteral("searchMemory");
+
+// The machine's memory: a choice above it would let the search be killed with the window, as
+// the level tool refuses a --memory above it.
+std::size_t MachineMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
 
 QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -193,21 +205,33 @@ void EditorWindow::CreateMenus() {
   level->addAction(playAction_);
   level->addAction(solutionAction_);
   level->addAction(leaveAction_);
-  QMenu* limit = level->addMenu(tr("Search &Limit"));
-  auto* limits = new QActionGroup(this);
-  const auto chosen = QSettings().value(searchLimitKey, 2 << 20).toULongLong();
-  for (const int millions : {1, 2, 8, 32}) {
-    const auto states = static_cast<std::size_t>(millions) << 20;
-    QAction* action = limit->addAction(tr("%1 Mi states").arg(millions), this, [this, states] {
-      QSettings().setValue(searchLimitKey, static_cast<qulonglong>(states));
-      verdict_.SetMaxStates(states);
-      if (mode_ == Mode::Edit) verdict_.Start(document_.board());
-    });
+  QMenu* memory = level->addMenu(tr("Search &Memory"));
+  auto* memories = new QActionGroup(this);
+  const auto chosen = static_cast<std::size_t>(QSettings().value(searchMemoryKey, 0).toULongLong());
+  for (const std::size_t megabytes :
+       std::initializer_list<std::size_t>{0, 256, 512, 1024, 2048, 4096, 8192, 16384}) {
+    const std::size_t bytes = megabytes << 20;
+    QAction* action =
+        memory->addAction(bytes == 0 ? tr("&Automatic") : MemoryText(bytes), this, [this, bytes] {
+          QSettings().setValue(searchMemoryKey, static_cast<qulonglong>(bytes));
+          verdict_.SetMemoryLimit(bytes);
+          if (mode_ == Mode::Edit) verdict_.Start(document_.board());
+        });
     action->setCheckable(true);
-    action->setChecked(states == chosen);
-    limits->addAction(action);
+    action->setChecked(bytes == chosen);
+    action->setEnabled(bytes <= MachineMemory());
+    memories->addAction(action);
+    if (bytes == 0) {
+      // What Automatic comes to depends on the memory free when a search starts: shown afresh.
+      connect(memory, &QMenu::aboutToShow, action, [action] {
+        action->setText(
+            tr("&Automatic (%1 now, as velmora-level)").arg(MemoryText(DefaultMemoryLimit())));
+      });
+    }
   }
-  verdict_.SetMaxStates(static_cast<std::size_t>(chosen));
+  if (memories->checkedAction() == nullptr || !memories->checkedAction()->isEnabled())
+    memories->actions().front()->setChecked(true);
+  verdict_.SetMemoryLimit(memories->actions().front()->isChecked() ? 0 : chosen);
   level->addSeparator();
   level->addAction(solution_->previousAction());
   level->addAction(solution_->nextAction());
@@ -318,6 +342,8 @@ void EditorWindow::OnBoardChanged() {
 
 void EditorWindow::OnVerdictChanged(const Verdict& verdict) {
   verdictLabel_->setText(VerdictText(verdict));
+  // The solver's own account of what stopped it, for whoever wants the figures.
+  verdictLabel_->setToolTip(verdict.state == Verdict::State::GaveUp ? verdict.reason : QString());
   UpdateActions();
 }
 

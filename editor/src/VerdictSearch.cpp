@@ -6,6 +6,7 @@
 #include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -36,10 +37,20 @@ QString VerdictText(const Verdict& verdict) {
                  : QStringLiteral("Solvable in %1 key presses").arg(verdict.moves.size());
     case Verdict::State::NoSolution: return QStringLiteral("No solution: ") + verdict.reason;
     case Verdict::State::GaveUp:
-      return QStringLiteral("Gave up after %L1 states").arg(verdict.states);
+      return QStringLiteral(
+                 "Gave up: the search memory of %1 is full; raise it in Level > "
+                 "Search Memory")
+          .arg(MemoryText(verdict.memoryLimit));
     case Verdict::State::Failed: return QStringLiteral("Search failed: ") + verdict.reason;
   }
   return {};
+}
+
+QString MemoryText(std::size_t bytes) {
+  constexpr double gigabyte = 1 << 30;
+  if (bytes < (std::size_t{1} << 30)) return QStringLiteral("%1 MB").arg(bytes >> 20);
+  const double gigabytes = std::round(static_cast<double>(bytes) / gigabyte * 10) / 10;
+  return QStringLiteral("%1 GB").arg(gigabytes, 0, 'g', 4);
 }
 
 VerdictSearch::VerdictSearch(QObject* parent) : QObject(parent) {
@@ -71,8 +82,8 @@ void VerdictSearch::Start(const Board& board) {
 
   const std::uint64_t generation = generation_;
   const std::stop_token stop = stop_.get_token();
-  const std::size_t maxStates = maxStates_;
-  pool_.start([this, board, generation, stop, maxStates, search = search_] {
+  const std::size_t memoryLimit = memoryLimit_;
+  pool_.start([this, board, generation, stop, memoryLimit, search = search_] {
     if (stop.stop_requested()) return;
     const auto deliver = [this](const Verdict& verdict) {
       QMetaObject::invokeMethod(
@@ -82,7 +93,9 @@ void VerdictSearch::Start(const Board& board) {
     verdict.generation = generation;
     verdict.board = board;
     SolveOptions options;
-    options.maxStates = maxStates;
+    // The level tool's budget, so that whatever it solves at its defaults is solved here too;
+    // no state limit, as many states as fit.
+    options.memoryLimit = memoryLimit != 0 ? memoryLimit : DefaultMemoryLimit();
     // One core is left to the user interface and whatever else runs.
     options.threads = std::max(1, QThread::idealThreadCount() - 1);
     options.stop = stop;
@@ -111,6 +124,7 @@ void VerdictSearch::Start(const Board& board) {
       return;
     }
     verdict.states = result.explored;
+    verdict.memoryLimit = result.memoryLimit != 0 ? result.memoryLimit : options.memoryLimit;
     switch (result.outcome) {
       case SolveOutcome::Solved:
         verdict.state = Verdict::State::Solved;
@@ -120,7 +134,10 @@ void VerdictSearch::Start(const Board& board) {
         verdict.state = Verdict::State::NoSolution;
         verdict.reason = QString::fromStdString(result.reason);
         break;
-      case SolveOutcome::LimitReached: verdict.state = Verdict::State::GaveUp; break;
+      case SolveOutcome::LimitReached:
+        verdict.state = Verdict::State::GaveUp;
+        verdict.reason = QString::fromStdString(result.reason);
+        break;
       case SolveOutcome::Cancelled: return;  // a newer search has taken over
     }
     deliver(verdict);

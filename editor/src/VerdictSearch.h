@@ -23,15 +23,21 @@ struct Verdict {
   std::uint64_t states = 0;    // states explored so far, or in all
   int lowerBound = 0;          // while searching: every solution needs at least this many presses
   std::vector<KeyCode> moves;  // a shortest solution when Solved
-  QString reason;              // why there is none (NoSolution), or the error (Failed)
+  QString reason;  // why there is none (NoSolution), what stopped it (GaveUp), the error (Failed)
+  std::size_t memoryLimit = 0;  // the memory the search was given, in bytes
   std::uint64_t generation = 0;
   Board board;  // the board that was searched
 };
 
 // "Solvable in N key presses", "No solution: REASON", "Searching… N states" (with the presses
-// that any solution needs at least, once the search knows more than one), "Gave up after N
-// states", "Search failed: ERROR".
+// that any solution needs at least, once the search knows more than one), "Gave up: the search
+// memory of 2 GB is full; …" (the one limit a search here has, and where to raise it), "Search
+// failed: ERROR".
 QString VerdictText(const Verdict& verdict);
+
+// A memory size as a designer reads it: "512 MB", "2 GB", "7.5 GB" (binary units, as the level
+// tool's --memory 2G).
+QString MemoryText(std::size_t bytes);
 
 class VerdictSearch : public QObject {
   Q_OBJECT
@@ -50,9 +56,10 @@ class VerdictSearch : public QObject {
   // Stops the search that runs; its result is never shown.
   void Stop();
 
-  // Most distinct states a search may store before it gives up.
-  void SetMaxStates(std::size_t maxStates) { maxStates_ = maxStates; }
-  std::size_t maxStates() const { return maxStates_; }
+  // The memory a search may fill before it gives up, in bytes; 0 is the level tool's default
+  // (DefaultMemoryLimit, worked out as each search starts). Takes effect from the next Start.
+  void SetMemoryLimit(std::size_t bytes) { memoryLimit_ = bytes; }
+  std::size_t memoryLimit() const { return memoryLimit_; }
   // Takes effect from the next Start.
   void SetSearchFunction(SearchFunction search) { search_ = std::move(search); }
 
@@ -73,7 +80,7 @@ class VerdictSearch : public QObject {
   QThreadPool pool_;
   std::stop_source stop_;
   std::uint64_t generation_ = 0;
-  std::size_t maxStates_ = std::size_t{2} << 20;
+  std::size_t memoryLimit_ = 0;
   SearchFunction search_ = Solve;
   Verdict current_;
 };

@@ -2,6 +2,7 @@
 // a board other than the one on the screen.
 #include <gtest/gtest.h>
 
+#include <QMenu>
 #include <stdexcept>
 
 #include "EditorFixture.h"
@@ -47,7 +48,10 @@ TEST(VerdictText, SaysWhatTheSearchFound) {
   EXPECT_EQ(VerdictText(verdict), QStringLiteral("No solution: no exit"));
   verdict.state = Verdict::State::GaveUp;
   verdict.states = 1000;
-  EXPECT_EQ(VerdictText(verdict), QStringLiteral("Gave up after 1,000 states"));
+  verdict.memoryLimit = std::size_t{2} << 30;
+  EXPECT_EQ(VerdictText(verdict),
+            QStringLiteral(
+                "Gave up: the search memory of 2 GB is full; raise it in Level > Search Memory"));
   verdict.state = Verdict::State::Searching;
   EXPECT_EQ(VerdictText(verdict), QStringLiteral("Searching… 1,000 states"));
   verdict.lowerBound = 17;
@@ -63,7 +67,6 @@ class LiveVerdict : public EditorTest {
  protected:
   void SetUp() override {
     EditorTest::SetUp();
-    window->verdictSearch().SetMaxStates(std::size_t{1} << 30);
     // Every verdict the window is told about must be for the board it shows then.
     connect = QObject::connect(
         &window->verdictSearch(), &VerdictSearch::verdictChanged, [this](const Verdict& verdict) {
@@ -125,15 +128,71 @@ TEST_F(LiveVerdict, ManyQuickEditsEndWithTheVerdictOfTheLastBoard) {
   window->document().undoStack().undo();
   EXPECT_TRUE(window->verdictSearch().searching());
   window->document().undoStack().undo();
-  window->verdictSearch().SetMaxStates(1000);
+  window->verdictSearch().SetMemoryLimit(std::size_t{16} << 20);
   window->document().undoStack().redo();  // the stroke again, searched with the small limit
   WaitForVerdict();
-  EXPECT_EQ(
-      window->verdictText(),
-      QStringLiteral("Gave up after %L1 states").arg(window->verdictSearch().current().states));
+  EXPECT_EQ(window->verdictText(),
+            QStringLiteral(
+                "Gave up: the search memory of 16 MB is full; raise it in Level > Search Memory"));
   window->verdictSearch().WaitForIdle();
   QCoreApplication::processEvents();
   EXPECT_EQ(stale, 0);
+}
+
+TEST(MemoryText, SaysSizesInWholeOrTenthsOfTheirUnit) {
+  const struct {
+    std::size_t bytes;
+    const char* text;
+  } cases[] = {{std::size_t{256} << 20, "256 MB"},
+               {std::size_t{1} << 30, "1 GB"},
+               {std::size_t{3} << 29, "1.5 GB"},
+               {(std::size_t{15} << 29) + 12345, "7.5 GB"},
+               {std::size_t{16} << 30, "16 GB"}};
+  for (const auto& c : cases) EXPECT_EQ(MemoryText(c.bytes), QString::fromLatin1(c.text));
+}
+
+// The live search gets what the level tool's search gets at its defaults, a share of the
+// memory available and no state limit, so that the editor solves whatever the tool solves; the
+// menu offers sizes in words.
+TEST_F(LiveVerdict, TheSearchHasTheLevelToolsMemoryAndNoStateLimit) {
+  std::vector<SolveOptions> given;
+  window->verdictSearch().SetSearchFunction(
+      [&given](const Board& level, const SolveOptions& options) {
+        given.push_back(options);
+        return Solve(level, options);
+      });
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  window->verdictSearch().WaitForIdle();
+  ASSERT_EQ(given.size(), 1u);
+  EXPECT_EQ(given[0].maxStates, 0u);
+  const double automatic = static_cast<double>(DefaultMemoryLimit());
+  EXPECT_NEAR(static_cast<double>(given[0].memoryLimit), automatic, automatic * 0.1);
+
+  QMenu* memory = nullptr;
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    if (menu->title().remove(QLatin1Char('&')) == QStringLiteral("Search Memory")) memory = menu;
+  }
+  ASSERT_NE(memory, nullptr);
+  QAction* twoGigabytes = nullptr;
+  QStringList texts;
+  for (QAction* action : memory->actions()) {
+    texts << action->text();
+    if (action->text() == QStringLiteral("2 GB")) twoGigabytes = action;
+  }
+  EXPECT_TRUE(texts.front().contains(QStringLiteral("Automatic")))
+      << texts.join(", ").toStdString();
+  EXPECT_FALSE(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Mi")))
+      << texts.join(", ").toStdString();
+  EXPECT_TRUE(memory->actions().front()->isChecked()) << "Automatic is the default";
+  ASSERT_NE(twoGigabytes, nullptr) << texts.join(", ").toStdString();
+  twoGigabytes->trigger();
+  WaitForVerdict();
+  window->verdictSearch().WaitForIdle();
+  ASSERT_EQ(given.size(), 2u) << "a new limit searches again";
+  EXPECT_EQ(given[1].memoryLimit, std::size_t{2} << 30);
+  EXPECT_EQ(given[1].maxStates, 0u);
+  memory->actions().front()->trigger();  // back to the default for the other tests
 }
 
 TEST_F(LiveVerdict, NoSolutionSaysWhyInTheSolversWords) {
