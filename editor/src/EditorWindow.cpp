@@ -45,6 +45,15 @@ QString FromView(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The platform's keys for a standard action, and the key the man page gives, which plain X
+// sessions and the offscreen platform may not have among them (they set no key for Save As).
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey standard, const char* documented) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+  const QKeySequence own{QString::fromLatin1(documented)};
+  if (!keys.contains(own)) keys.append(own);
+  return keys;
+}
+
 // "&Undo Flood Fill": the action, and the step it would undo or redo in the step's own words.
 QString WithStep(const QString& action, const QString& step) {
   return step.isEmpty() ? action : action + QLatin1Char(' ') + step;
@@ -97,26 +106,32 @@ EditorWindow::~EditorWindow() {
 }
 
 void EditorWindow::CreateActions() {
-  const auto make = [this](const QString& text, const QKeySequence& key, auto slot) {
+  const auto make = [this](const QString& text, const QList<QKeySequence>& keys, auto slot) {
     auto* action = new QAction(text, this);
-    action->setShortcut(key);
+    action->setShortcuts(keys);
     connect(action, &QAction::triggered, this, slot);
     return action;
   };
-  newAction_ = make(tr("&New"), QKeySequence::New, &EditorWindow::AskForNew);
-  openAction_ = make(tr("&Open…"), QKeySequence::Open, &EditorWindow::AskToOpen);
-  saveAction_ = make(tr("&Save"), QKeySequence::Save, [this] { Save(); });
-  saveAsAction_ = make(tr("Save &As…"), QKeySequence::SaveAs, [this] { SaveAs(); });
-  exportPngAction_ =
-      make(tr("Export &PNG…"), QKeySequence(tr("Ctrl+E")), &EditorWindow::AskToExportPng);
-  exportGifAction_ = make(tr("Export Solution as &GIF…"), QKeySequence(tr("Ctrl+Shift+E")),
-                          &EditorWindow::AskToExportGif);
-  notesAction_ = make(tr("&Title and Hint…"), QKeySequence(), &EditorWindow::AskForNotes);
-  quitAction_ = make(tr("&Quit"), QKeySequence::Quit, &QWidget::close);
-  undoAction_ = make(tr("&Undo"), QKeySequence::Undo, &EditorWindow::Undo);
-  redoAction_ = make(tr("&Redo"), QKeySequence::Redo, &EditorWindow::Redo);
+  const auto key = [](const char* portable) {
+    return QList{QKeySequence(QString::fromLatin1(portable))};
+  };
+  newAction_ =
+      make(tr("&New"), StandardKeys(QKeySequence::New, "Ctrl+N"), &EditorWindow::AskForNew);
+  openAction_ =
+      make(tr("&Open…"), StandardKeys(QKeySequence::Open, "Ctrl+O"), &EditorWindow::AskToOpen);
+  saveAction_ = make(tr("&Save"), StandardKeys(QKeySequence::Save, "Ctrl+S"), [this] { Save(); });
+  saveAsAction_ = make(tr("Save &As…"), StandardKeys(QKeySequence::SaveAs, "Ctrl+Shift+S"),
+                       [this] { SaveAs(); });
+  exportPngAction_ = make(tr("Export &PNG…"), key("Ctrl+E"), &EditorWindow::AskToExportPng);
+  exportGifAction_ =
+      make(tr("Export Solution as &GIF…"), key("Ctrl+Shift+E"), &EditorWindow::AskToExportGif);
+  notesAction_ = make(tr("&Title and Hint…"), {}, &EditorWindow::AskForNotes);
+  quitAction_ = make(tr("&Quit"), StandardKeys(QKeySequence::Quit, "Ctrl+Q"), &QWidget::close);
+  undoAction_ = make(tr("&Undo"), StandardKeys(QKeySequence::Undo, "Ctrl+Z"), &EditorWindow::Undo);
+  redoAction_ =
+      make(tr("&Redo"), StandardKeys(QKeySequence::Redo, "Ctrl+Shift+Z"), &EditorWindow::Redo);
   otherCodeAction_ =
-      make(tr("Other &Code…"), QKeySequence(tr("Ctrl+K")), [this] { palette_->AskForOtherCode(); });
+      make(tr("Other &Code…"), key("Ctrl+K"), [this] { palette_->AskForOtherCode(); });
 
   toolGroup_ = new QActionGroup(this);
   const struct {
@@ -140,28 +155,24 @@ void EditorWindow::CreateActions() {
   }
   toolActions_[0]->setChecked(true);
 
-  zoomInAction_ = make(tr("Zoom &In"), QKeySequence::ZoomIn, [this] {
+  zoomInAction_ = make(tr("Zoom &In"), StandardKeys(QKeySequence::ZoomIn, "Ctrl++"), [this] {
     view_->SetZoom(std::min(view_->scale() + 1, BoardView::maxZoom));
   });
-  zoomOutAction_ = make(tr("Zoom &Out"), QKeySequence::ZoomOut, [this] {
+  zoomOutAction_ = make(tr("Zoom &Out"), StandardKeys(QKeySequence::ZoomOut, "Ctrl+-"), [this] {
     view_->SetZoom(std::max(view_->scale() - 1, BoardView::minZoom));
   });
-  fitAction_ =
-      make(tr("&Fit to Window"), QKeySequence(tr("Ctrl+0")), [this] { view_->SetZoom(0); });
-  gridAction_ = make(tr("Show &Grid"), QKeySequence(tr("Ctrl+G")),
-                     [this](bool on) { view_->SetGridShown(on); });
+  fitAction_ = make(tr("&Fit to Window"), key("Ctrl+0"), [this] { view_->SetZoom(0); });
+  gridAction_ = make(tr("Show &Grid"), key("Ctrl+G"), [this](bool on) { view_->SetGridShown(on); });
   gridAction_->setCheckable(true);
-  hiddenAction_ = make(tr("Show &Hidden"), QKeySequence(tr("Ctrl+H")),
-                       [this](bool on) { view_->SetHiddenShown(on); });
+  hiddenAction_ =
+      make(tr("Show &Hidden"), key("Ctrl+H"), [this](bool on) { view_->SetHiddenShown(on); });
   hiddenAction_->setCheckable(true);
   hiddenAction_->setChecked(true);
   hiddenAction_->setToolTip(tr("Mark cells that look like another tile in the game"));
 
-  playAction_ = make(tr("&Play-Test"), QKeySequence(Qt::Key_F5), &EditorWindow::EnterPlayMode);
-  solutionAction_ =
-      make(tr("Show &Solution"), QKeySequence(Qt::Key_F6), &EditorWindow::EnterSolutionMode);
-  leaveAction_ =
-      make(tr("&Back to Editing"), QKeySequence(Qt::Key_Escape), &EditorWindow::LeaveMode);
+  playAction_ = make(tr("&Play-Test"), key("F5"), &EditorWindow::EnterPlayMode);
+  solutionAction_ = make(tr("Show &Solution"), key("F6"), &EditorWindow::EnterSolutionMode);
+  leaveAction_ = make(tr("&Back to Editing"), key("Esc"), &EditorWindow::LeaveMode);
 }
 
 void EditorWindow::CreateMenus() {
