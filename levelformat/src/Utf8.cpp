@@ -1,4 +1,5 @@
-// Strict UTF-8 decoding and encoding of single characters, for the level text format.
+// Strict UTF-8 decoding and encoding of single characters, for the level text format; bytes as
+// text that keeps them all.
 #include "velmora/Utf8.h"
 
 namespace velmora::utf8 {
@@ -47,6 +48,48 @@ void Append(std::string& out, char32_t c) {
     byte(0x80 | ((c >> 6) & 0x3F));
     byte(0x80 | (c & 0x3F));
   }
+}
+
+namespace {
+
+constexpr char16_t escapeBase = 0xDC00;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::u16string EscapedText(std::string_view bytes) {
+  std::u16string text;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const Decoded c = DecodeAt(bytes, at);
+    if (!c.valid) {
+      text += static_cast<char16_t>(escapeBase + static_cast<unsigned char>(bytes[at]));
+    } else if (c.value >= 0x10000) {
+      text += static_cast<char16_t>(0xD800 + ((c.value - 0x10000) >> 10));
+      text += static_cast<char16_t>(0xDC00 + ((c.value - 0x10000) & 0x3FF));
+    } else {
+      text += static_cast<char16_t>(c.value);
+    }
+    at += c.length;
+  }
+  return text;
+}
+
+std::string EscapedBytes(std::u16string_view text) {
+  std::string bytes;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      Append(bytes, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (text[i + 1] - 0xDC00u));
+      ++i;
+    } else if (unit >= escapeBase + 0x80 && unit <= escapeBase + 0xFF) {
+      bytes += static_cast<char>(static_cast<unsigned char>(unit - escapeBase));
+    } else {
+      Append(bytes, unit);
+    }
+  }
+  return bytes;
 }
 
 bool IsCommentCharacter(char32_t c) {

@@ -7,8 +7,8 @@
 
 namespace velmora::tool {
 
-// The argument's UTF-8 text; each byte that is not part of valid UTF-8 becomes the lone
-// surrogate U+DC00 + byte, as Python's "surrogateescape" does, so ArgumentBytes gives it back.
+// The argument as text that keeps its bytes (utf8::EscapedText): UTF-8 decoded, each other byte
+// the lone surrogate U+DC00 + byte, which ArgumentBytes gives back.
 QString ArgumentText(const char* argument);
 
 // The exact bytes of an argument that ArgumentText made (or of any other text, as UTF-8).

@@ -1,5 +1,6 @@
 // Strict UTF-8 decoding and encoding of single characters, for the level text format and for
-// anything else that must tell valid UTF-8 from stray bytes.
+// anything else that must tell valid UTF-8 from stray bytes; and bytes as text that keeps them
+// all, for file names and command-line arguments.
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,14 @@ void Append(std::string& out, char32_t c);
 // Whether a comment line may hold `c`: anything but control characters (a tab is fine) and the
 // byte order mark.
 bool IsCommentCharacter(char32_t c);
+
+// Bytes as UTF-16 text that keeps every one of them, for names and arguments, which need not be
+// UTF-8: valid UTF-8 is decoded character by character (a leading U+FEFF stays), and each other
+// byte becomes the lone surrogate U+DC00 + byte, as Python's "surrogateescape" does.
+std::u16string EscapedText(std::string_view bytes);
+
+// The bytes of text that EscapedText made, or of any other UTF-16 text, as UTF-8.
+std::string EscapedBytes(std::u16string_view text);
 
 // One line of `text` for a comment: every invalid byte and every character that a comment may
 // not hold replaced by U+FFFD.
