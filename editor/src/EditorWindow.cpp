@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,6 +18,8 @@
 #include <QStyle>
 #include <QToolBar>
 #include <cstdint>
+
+#include "FileNames.h"
 
 #include "velmora/LevelChecks.h"
 #include "velmora/TileSheet.h"
@@ -71,6 +72,7 @@ EditorWindow::EditorWindow(QWidget* parent) : QMainWindow(parent) {
   scroll->setAlignment(Qt::AlignCenter);
   setCentralWidget(scroll);
   view_->installEventFilter(this);
+  setAcceptDrops(true);
   solution_ = new SolutionViewer(this);
 
   CreateActions();
@@ -380,7 +382,7 @@ void EditorWindow::OnHovered(std::optional<Cell> cell) {
 
 void EditorWindow::UpdateTitle() {
   const QString name =
-      document_.fileName().isEmpty() ? tr("Untitled") : QFileInfo(document_.fileName()).fileName();
+      document_.fileName().isEmpty() ? tr("Untitled") : ShownName(BaseName(document_.fileName()));
   setWindowTitle(name + QStringLiteral("[*] — Velmora Editor"));
   setWindowModified(document_.modified());
 }

@@ -1,14 +1,17 @@
 // The editor window's file commands: new, open, save, save as, export, and the guards that keep
 // unsaved changes and other people's changes on disk from being lost.
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 
 #include "EditorWindow.h"
+#include "FileNames.h"
 #include "NotesDialog.h"
 #include "velmora/BoardAnimation.h"
 #include "velmora/TileSheet.h"
@@ -20,6 +23,12 @@ namespace {
 const QString levelFilters = QStringLiteral(
     "Levels (*.lvl *.vlv *.txt);;Level files, 256 bytes (*.lvl *.vlv);;Level texts (*.txt);;"
     "All files (*)");
+
+// The one local file that a drag carries, if it carries exactly one.
+QString DroppedName(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls() || data->urls().size() != 1) return {};
+  return NameFromUrl(data->urls().front());
+}
 
 }  // namespace
 
@@ -40,10 +49,29 @@ void EditorWindow::AskForNew() {
 void EditorWindow::AskToOpen() {
   if (!KeepOrDiscardChanges()) return;
   const QString start =
-      document_.fileName().isEmpty() ? QString() : QFileInfo(document_.fileName()).path();
+      document_.fileName().isEmpty() ? QString() : ShownName(FolderName(document_.fileName()));
   const QString fileName =
       QFileDialog::getOpenFileName(this, tr("Open Level"), start, levelFilters);
   if (!fileName.isEmpty()) OpenFile(fileName);
+}
+
+void EditorWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (mode_ == Mode::Edit && !DroppedName(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+}
+
+void EditorWindow::dropEvent(QDropEvent* event) {
+  const QString fileName = DroppedName(event->mimeData());
+  if (mode_ != Mode::Edit || fileName.isEmpty()) return;
+  event->acceptProposedAction();
+  // After the drop has ended: the question about unsaved changes must not hold up the program
+  // the file was dragged from.
+  QMetaObject::invokeMethod(
+      this,
+      [this, fileName] {
+        if (KeepOrDiscardChanges()) OpenFile(fileName);
+      },
+      Qt::QueuedConnection);
 }
 
 bool EditorWindow::OpenFile(const QString& fileName) {
@@ -86,7 +114,7 @@ EditorWindow::NotesAnswer EditorWindow::AskAboutNotes(const QString& fileName) {
   QMessageBox box(QMessageBox::Warning, tr("Title and Hint Not Saved"),
                   tr("A level file holds only the board: the title, hint and comments would not "
                      "be saved in '%1'.")
-                      .arg(QFileInfo(fileName).fileName()),
+                      .arg(ShownName(BaseName(fileName))),
                   QMessageBox::Cancel, this);
   box.setInformativeText(tr("A level text (.txt) holds them as well as the board."));
   QPushButton* text = box.addButton(tr("Save as Level &Text…"), QMessageBox::AcceptRole);
@@ -104,9 +132,10 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   if (format == LevelFormat::LevelFile && document_.notes() != LevelTextNotes{}) {
     switch (AskAboutNotes(fileName)) {
       case NotesAnswer::SaveText: {
-        const QFileInfo level(fileName);
-        const QString text = AskForLevelName(level.path() + QLatin1Char('/') +
-                                             level.completeBaseName() + QStringLiteral(".txt"));
+        // The dialog shows names as text only: a name that is not UTF-8 is offered as near as
+        // it can be, never as another existing file's.
+        const QString text =
+            AskForLevelName(ShownName(WithExtension(fileName, QStringLiteral(".txt"))));
         return !text.isEmpty() && SaveTo(text);
       }
       case NotesAnswer::BoardOnly: break;
@@ -115,13 +144,13 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   }
   // Someone else may have written the file since it was opened or last saved here: say so
   // before replacing their work. A file that is gone has nothing to lose.
-  if (QFileInfo(fileName) == QFileInfo(document_.fileName())) {
+  if (AbsoluteName(fileName) == AbsoluteName(document_.fileName())) {
     const QByteArray onDisk = CurrentFileBytes(fileName);
     if (!onDisk.isNull() && onDisk != document_.fileBytes()) {
       QMessageBox box(QMessageBox::Warning, tr("File Changed on Disk"),
                       tr("'%1' has changed on disk since it was opened here.\n"
                          "Overwrite it with the level as drawn?")
-                          .arg(fileName),
+                          .arg(ShownName(fileName)),
                       QMessageBox::Cancel, this);
       QPushButton* overwrite = box.addButton(tr("&Overwrite"), QMessageBox::DestructiveRole);
       box.setDefaultButton(QMessageBox::Cancel);
@@ -139,7 +168,7 @@ bool EditorWindow::SaveTo(const QString& fileName) {
   document_.MarkSaved(fileName, format, bytes);
   UpdateTitle();
   recentFiles_->Add(fileName);
-  const QString name = QFileInfo(fileName).fileName();
+  const QString name = ShownName(BaseName(fileName));
   statusBar()->showMessage(document_.notesUnsaved()
                                ? tr("Saved %1 without the title and hint").arg(name)
                                : tr("Saved %1").arg(name),
@@ -150,7 +179,7 @@ bool EditorWindow::SaveTo(const QString& fileName) {
 bool EditorWindow::KeepOrDiscardChanges() {
   if (!document_.modified()) return true;
   const QString name = document_.fileName().isEmpty() ? tr("the new level")
-                                                      : QFileInfo(document_.fileName()).fileName();
+                                                      : ShownName(BaseName(document_.fileName()));
   const auto answer = QMessageBox::warning(
       this, tr("Unsaved Changes"), tr("Save the changes to %1 first?").arg(name),
       QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
@@ -160,10 +189,9 @@ bool EditorWindow::KeepOrDiscardChanges() {
 
 QString EditorWindow::AskForExportName(const QString& title, const QString& extension,
                                        const QString& filter) {
-  const QFileInfo level(document_.fileName());
-  const QString start = document_.fileName().isEmpty() ? tr("untitled") + extension
-                                                       : level.path() + QLatin1Char('/') +
-                                                             level.completeBaseName() + extension;
+  const QString start = document_.fileName().isEmpty()
+                            ? tr("untitled") + extension
+                            : ShownName(WithExtension(document_.fileName(), extension));
   return QFileDialog::getSaveFileName(this, title, start, filter);
 }
 
@@ -199,7 +227,7 @@ bool EditorWindow::ExportGif(const QString& fileName) {
               tr("cannot encode the animation: %1").arg(QString::fromLocal8Bit(error.what())));
     return false;
   }
-  statusBar()->showMessage(tr("Exported %1").arg(QFileInfo(fileName).fileName()), 4000);
+  statusBar()->showMessage(tr("Exported %1").arg(ShownName(BaseName(fileName))), 4000);
   return true;
 }
 
@@ -221,7 +249,7 @@ bool EditorWindow::ExportPng(const QString& fileName) {
     ShowError(tr("Cannot Export PNG"), QString::fromLocal8Bit(error.what()));
     return false;
   }
-  statusBar()->showMessage(tr("Exported %1").arg(QFileInfo(fileName).fileName()), 4000);
+  statusBar()->showMessage(tr("Exported %1").arg(ShownName(BaseName(fileName))), 4000);
   return true;
 }
 

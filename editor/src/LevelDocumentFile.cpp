@@ -1,10 +1,10 @@
 // Reading and writing the editor's levels: level files of 256 bytes and level texts.
 #include "LevelDocumentFile.h"
 
-#include <QFile>
 #include <algorithm>
 #include <string_view>
 
+#include "FileNames.h"
 #include "velmora/LevelFile.h"
 #include "velmora/LevelSource.h"
 #include "velmora/OutputFile.h"
@@ -20,15 +20,13 @@ constexpr qint64 maxFileBytes = 1 << 20;
 // The bytes of a file name for the system calls. "-" would be standard input or output to the
 // shared reader and writer; in the editor it can only be a file of that name.
 std::string LocalName(const QString& fileName) {
-  return QFile::encodeName(fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName)
-      .toStdString();
+  return NameBytes(fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName);
 }
 
 }  // namespace
 
 LevelFormat FormatForName(const QString& fileName) {
-  return IsLevelTextName(QFile::encodeName(fileName).toStdString()) ? LevelFormat::LevelText
-                                                                    : LevelFormat::LevelFile;
+  return IsLevelTextName(NameBytes(fileName)) ? LevelFormat::LevelText : LevelFormat::LevelFile;
 }
 
 LevelContent ReadLevelDocument(const QString& fileName) {

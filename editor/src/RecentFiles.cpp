@@ -2,10 +2,12 @@
 // menu that offers them.
 #include "RecentFiles.h"
 
-#include <QFileInfo>
 #include <QMenu>
 #include <QMetaObject>
 #include <QSettings>
+#include <string_view>
+
+#include "FileNames.h"
 
 namespace velmora::editor {
 
@@ -15,7 +17,7 @@ const QString settingsKey = QStringLiteral("recentFiles");
 
 // "&1 room.lvl": the entry's number, which is also its key, and the file's name.
 QString EntryText(int index, const QString& fileName) {
-  return QStringLiteral("&%1 %2").arg(index + 1).arg(QFileInfo(fileName).fileName());
+  return QStringLiteral("&%1 %2").arg(index + 1).arg(ShownName(BaseName(fileName)));
 }
 
 }  // namespace
@@ -24,11 +26,24 @@ RecentFiles::RecentFiles(QMenu* menu, QObject* parent) : QObject(parent), menu_(
   UpdateMenu();
 }
 
-QStringList RecentFiles::files() const { return QSettings().value(settingsKey).toStringList(); }
+QStringList RecentFiles::files() const {
+  // Kept as bytes, since names need not be UTF-8; a list of text is from an older editor.
+  QStringList list;
+  for (const QVariant& entry : QSettings().value(settingsKey).toList()) {
+    if (entry.typeId() == QMetaType::QByteArray) {
+      const QByteArray bytes = entry.toByteArray();
+      list << NameFromBytes(
+          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } else {
+      list << entry.toString();
+    }
+  }
+  return list;
+}
 
 void RecentFiles::Add(const QString& fileName) {
   QStringList list = files();
-  const QString path = QFileInfo(fileName).absoluteFilePath();
+  const QString path = AbsoluteName(fileName);
   list.removeAll(path);
   list.prepend(path);
   while (list.size() > maxFiles) list.removeLast();
@@ -37,12 +52,14 @@ void RecentFiles::Add(const QString& fileName) {
 
 void RecentFiles::Remove(const QString& fileName) {
   QStringList list = files();
-  list.removeAll(QFileInfo(fileName).absoluteFilePath());
+  list.removeAll(AbsoluteName(fileName));
   Store(list);
 }
 
 void RecentFiles::Store(const QStringList& list) {
-  QSettings().setValue(settingsKey, list);
+  QVariantList entries;
+  for (const QString& name : list) entries << QByteArray::fromStdString(NameBytes(name));
+  QSettings().setValue(settingsKey, entries);
   // Later, not now: this may run from an action of the menu itself, which rebuilding deletes.
   QMetaObject::invokeMethod(this, &RecentFiles::UpdateMenu, Qt::QueuedConnection);
 }

@@ -7,6 +7,7 @@
 
 #include "EditorApplication.h"
 #include "EditorWindow.h"
+#include "FileNames.h"
 #include "velmora/ScreenScaling.h"
 #include "velmora/StandardStreams.h"
 
@@ -66,7 +67,9 @@ int main(int argc, char* argv[]) {
 
   QCommandLineParser parser;
   DescribeCommandLine(parser);
-  parser.process(app);
+  // From argv, which QApplication has left only the editor's own arguments in: Qt's list of
+  // them would have lost the bytes of a file name that are not UTF-8.
+  parser.process(velmora::editor::ArgumentNames(argc, argv));
   const QStringList levels = parser.positionalArguments();
   if (levels.size() > 1) {
     std::fputs("velmora-edit: give at most one LEVEL\n", stderr);

@@ -4,12 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
 
 #include "EditorWindow.h"
 
 namespace velmora::editor::test {
+
+// Closes every dialog that opens while it lives, as a user who changes their mind would, and
+// counts them: for steps that may or must not ask anything, where a dialog left open would hang
+// the test.
+class DialogCloser {
+ public:
+  DialogCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        ++closed_;
+        dialog->reject();
+      }
+    });
+    timer_.start(5);
+  }
+  int closed() const { return closed_; }
+
+ private:
+  QTimer timer_;
+  int closed_ = 0;
+};
 
 class EditorTest : public ::testing::Test {
  protected:

@@ -6,13 +6,21 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <fstream>
+#include <iterator>
 
 #include "EditorFixture.h"
+#include "FileNames.h"
 #include "support/AsciiBoard.h"
 #include "support/ModalDriver.h"
 
@@ -342,6 +350,59 @@ TEST_F(Files, ANewLevelWithNotesIsOfferedAsALevelText) {
   });
   EXPECT_FALSE(window->SaveAs());
   EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("untitled.txt"));
+}
+
+// A Latin-1 "café.lvl" is not UTF-8: Qt's own conversions would name another file. The editor
+// keeps the name's bytes when it opens, saves, lists and is dropped such a file.
+TEST_F(Files, ANameThatIsNotUtf8IsOpenedSavedListedAndDroppedAsItIs) {
+  const std::string bytes = QFile::encodeName(dir.path()).toStdString() + "/caf\xe9.lvl";
+  const Board level = AsciiBoard({"#####", "#@.E#", "#####"});
+  {
+    std::ofstream out(bytes, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(level.cells.data()), cellCount);
+  }
+  const QString name = NameFromBytes(bytes);
+  const DialogCloser refusals;  // none expected: a box would say that a file was not found
+  ASSERT_TRUE(window->OpenFile(name));
+  EXPECT_EQ(document().board(), level);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("caf\uFFFD.lvl[*] — Velmora Editor"));
+
+  PaintWallAt({3, 3});
+  ASSERT_TRUE(window->Save());
+  std::ifstream in(bytes, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(saved,
+            std::string(reinterpret_cast<const char*>(document().board().cells.data()), cellCount));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList())
+      << "a file of another name was written (Qt cannot list the right one)";
+
+  ASSERT_FALSE(window->recentFiles().files().isEmpty());
+  EXPECT_EQ(NameBytes(window->recentFiles().files().front()), bytes);
+  QCoreApplication::processEvents();  // the menu is rebuilt after the save
+  window->NewLevel();
+  QAction* entry = nullptr;
+  for (QAction* action : window->recentFiles().menu()->actions()) {
+    if (action->text().endsWith(QStringLiteral("caf\uFFFD.lvl"))) entry = action;
+  }
+  ASSERT_NE(entry, nullptr);
+  entry->trigger();
+  EXPECT_EQ(NameBytes(document().fileName()), bytes);
+
+  window->NewLevel();
+  QMimeData data;
+  data.setUrls(
+      {QUrl(QStringLiteral("file://") +
+            QString::fromLatin1(QByteArray::fromStdString(bytes).toPercentEncoding("/")))});
+  const QPoint at = window->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  QCoreApplication::processEvents();  // the drop opens the file once it has ended
+  EXPECT_EQ(NameBytes(document().fileName()), bytes);
+  EXPECT_EQ(document().board()(3, 3), Wall);
+  EXPECT_EQ(refusals.closed(), 0);
 }
 
 TEST_F(Files, ExportGifShowsTheSolution) {

@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDialog>
 #include <QFile>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QTimer>
 #include <set>
 
 #include "EditorFixture.h"
@@ -45,21 +43,6 @@ std::vector<QKeySequence> KeysOfTheManPage() {
   }
   return keys;
 }
-
-// Closes every dialog that a key opens, as a user who changes their mind would.
-class DialogCloser {
- public:
-  DialogCloser() {
-    QObject::connect(&timer_, &QTimer::timeout, [] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    });
-    timer_.start(5);
-  }
-
- private:
-  QTimer timer_;
-};
 
 class ManPageKeys : public EditorTest {
  protected:
