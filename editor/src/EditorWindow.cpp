@@ -391,6 +391,8 @@ void EditorWindow::UpdateActions() {
   const bool editing = mode_ == Mode::Edit;
   for (QAction* action : toolActions_) action->setEnabled(editing);
   otherCodeAction_->setEnabled(editing);
+  // Tiles are chosen only for drawing: in the other modes the palette, like the tile keys, rests.
+  palette_->setEnabled(editing);
   exportGifAction_->setEnabled(verdict_.current().state == Verdict::State::Solved);
   for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, notesAction_}) {
     action->setEnabled(editing);

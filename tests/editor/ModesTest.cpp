@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "EditorFixture.h"
 #include "support/AsciiBoard.h"
@@ -179,6 +180,24 @@ TEST_F(Modes, TheKeysAModeHandlesAreKeptFromShortcutsAndNoOthers) {
   }
   window->LeaveMode();
   EXPECT_EQ(window->document().undoStack().count(), 0);
+}
+
+// Tiles are chosen only while drawing: away from it the palette rests as the tile keys do.
+TEST_F(Modes, ThePaletteChoosesNoTileAwayFromEditing) {
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  TilePalette& palette = window->tilePalette();
+  palette.SetCurrent(Wall);
+  for (const auto enter : {&EditorWindow::EnterPlayMode, &EditorWindow::EnterSolutionMode}) {
+    (window.get()->*enter)();
+    ASSERT_NE(window->mode(), EditorWindow::Mode::Edit);
+    Type(QStringLiteral("$"));
+    QTest::mouseClick(palette.button(Block), Qt::LeftButton);
+    EXPECT_EQ(palette.current(), Wall) << "mode " << static_cast<int>(window->mode());
+    window->LeaveMode();
+  }
+  QTest::mouseClick(palette.button(Block), Qt::LeftButton);
+  EXPECT_EQ(palette.current(), Block);
 }
 
 TEST_F(Modes, ShowSolutionNeedsASolvedVerdict) {
