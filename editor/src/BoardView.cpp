@@ -1,5 +1,5 @@
 // The board drawn with the game's tile sheet at a whole zoom factor, with the editor's overlays:
-// grid, marks on look-alike cells, the player's path, a selected cell and a rectangle preview.
+// grid, marks on look-alike cells, the player's path, selected cells and a rectangle preview.
 #include "BoardView.h"
 
 #include <QMouseEvent>
@@ -68,8 +68,8 @@ void BoardView::SetPath(const std::vector<Cell>& path, std::size_t done) {
   update();
 }
 
-void BoardView::SetSelectedCell(std::optional<Cell> cell) {
-  selected_ = cell;
+void BoardView::SetSelectedCells(const std::vector<Cell>& cells) {
+  selected_ = cells;
   update();
 }
 
@@ -134,10 +134,8 @@ void BoardView::paintEvent(QPaintEvent*) {
     painter.drawRect(a.united(b).adjusted(1, 1, -1, -1));
     painter.setBrush(Qt::NoBrush);
   }
-  if (selected_) {
-    painter.setPen(QPen(QColor(255, 200, 0), std::max(2, scale())));
-    painter.drawRect(CellRect(*selected_).adjusted(1, 1, -1, -1));
-  }
+  painter.setPen(QPen(QColor(255, 200, 0), std::max(2, scale())));
+  for (const Cell& cell : selected_) painter.drawRect(CellRect(cell).adjusted(1, 1, -1, -1));
   if (hover_) {
     painter.setPen(QPen(QColor(255, 255, 255, 160), 1));
     painter.drawRect(CellRect(*hover_).adjusted(0, 0, -1, -1));

@@ -1,5 +1,5 @@
 // The board drawn with the game's tile sheet at a whole zoom factor, with the editor's overlays:
-// grid, marks on look-alike cells, the player's path, a selected cell and a rectangle preview.
+// grid, marks on look-alike cells, the player's path, selected cells and a rectangle preview.
 #pragma once
 
 #include <QImage>
@@ -35,8 +35,9 @@ class BoardView : public QWidget {
   bool hiddenShown() const { return hiddenShown_; }
   // The player's path as a line through the cells, the first `done` of them drawn as walked.
   void SetPath(const std::vector<Cell>& path, std::size_t done);
-  void SetSelectedCell(std::optional<Cell> cell);
-  std::optional<Cell> selectedCell() const { return selected_; }
+  // Cells framed as chosen, such as the cells of a warning; none is fine.
+  void SetSelectedCells(const std::vector<Cell>& cells);
+  const std::vector<Cell>& selectedCells() const { return selected_; }
   void SetRectanglePreview(std::optional<std::pair<Cell, Cell>> corners);
 
   // The cell under a point of the widget, if the point is on the board.
@@ -77,7 +78,7 @@ class BoardView : public QWidget {
   bool hiddenShown_ = true;
   std::vector<Cell> path_;
   std::size_t pathDone_ = 0;
-  std::optional<Cell> selected_;
+  std::vector<Cell> selected_;
   std::optional<std::pair<Cell, Cell>> rectangle_;
   std::optional<Cell> hover_;
   std::optional<Cell> lastDragCell_;

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "FileNames.h"
+#include "Wording.h"
 
 #include "velmora/LevelChecks.h"
 #include "velmora/TileSheet.h"
@@ -40,10 +41,6 @@ std::size_t MachineMemory() {
   const long pageSize = sysconf(_SC_PAGESIZE);
   if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
   return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
-
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The platform's keys for a standard action, and the key the man page gives, which plain X
@@ -301,28 +298,27 @@ void EditorWindow::CreateDocks() {
   checksDock->setWidget(checks_);
   checksDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
   addDockWidget(Qt::LeftDockWidgetArea, checksDock);
+  // A click on a finding marks every cell it concerns.
   connect(checks_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    const QPoint cell = item->data(Qt::UserRole).toPoint();
-    if (item->data(Qt::UserRole).isValid())
-      view_->SetSelectedCell(Cell{cell.x(), cell.y()});
-    else
-      view_->SetSelectedCell(std::nullopt);
+    std::vector<Cell> cells;
+    for (const QVariant& cell : item->data(Qt::UserRole).toList())
+      cells.push_back({cell.toPoint().x(), cell.toPoint().y()});
+    view_->SetSelectedCells(cells);
   });
 }
 
 void EditorWindow::UpdateChecks() {
   checks_->clear();
-  view_->SetSelectedCell(std::nullopt);
+  view_->SetSelectedCells({});
   const std::vector<LevelFinding> findings = CheckLevel(document_.board());
   for (const LevelFinding& finding : findings) {
-    QString text = QString::fromStdString(finding.message);
-    if (finding.cell)
-      text = QStringLiteral("(%1, %2) ").arg(finding.cell->x).arg(finding.cell->y) + text;
-    auto* item = new QListWidgetItem(text, checks_);
+    auto* item = new QListWidgetItem(FindingText(finding), checks_);
     item->setIcon(style()->standardIcon(finding.severity == FindingSeverity::Warning
                                             ? QStyle::SP_MessageBoxWarning
                                             : QStyle::SP_MessageBoxInformation));
-    if (finding.cell) item->setData(Qt::UserRole, QPoint(finding.cell->x, finding.cell->y));
+    QVariantList cells;
+    for (const FindingCell& cell : finding.cells) cells << QPoint(cell.x, cell.y);
+    item->setData(Qt::UserRole, cells);
   }
   if (findings.empty()) {
     auto* item = new QListWidgetItem(tr("No warnings"), checks_);
@@ -367,17 +363,7 @@ void EditorWindow::OnHovered(std::optional<Cell> cell) {
     return;
   }
   const TileCode code = ShownBoard()(cell->x, cell->y);
-  QString text = QStringLiteral("(%1, %2)  code %3  %4")
-                     .arg(cell->x)
-                     .arg(cell->y)
-                     .arg(static_cast<int>(code))
-                     .arg(QString::fromStdString(TileName(code)));
-  if (const TileInfo* tile = FindTile(code))
-    text += QStringLiteral(": ") + FromView(tile->description);
-  else
-    text += QStringLiteral(": inert, looks like ") +
-            QString::fromStdString(TileName(TileCode(code % 16)));
-  hoverLabel_->setText(text);
+  hoverLabel_->setText(QStringLiteral("(%1, %2)  ").arg(cell->x).arg(cell->y) + TileText(code));
 }
 
 void EditorWindow::UpdateTitle() {
@@ -427,7 +413,7 @@ void EditorWindow::OnRecentFileChosen(const QString& fileName) {
 }
 
 void EditorWindow::ShowError(const QString& title, const QString& message) {
-  QMessageBox::critical(this, title, message);
+  QMessageBox::critical(this, title, Sentence(message));
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {

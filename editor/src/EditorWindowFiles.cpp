@@ -13,6 +13,7 @@
 #include "EditorWindow.h"
 #include "FileNames.h"
 #include "NotesDialog.h"
+#include "Wording.h"
 #include "velmora/BoardAnimation.h"
 #include "velmora/TileSheet.h"
 
@@ -86,8 +87,9 @@ bool EditorWindow::OpenFile(const QString& fileName) {
   document_.Reset(content.board, content.notes, fileName, content.format, content.bytes);
   UpdateTitle();
   recentFiles_->Add(fileName);
-  if (!content.warnings.isEmpty())
-    statusBar()->showMessage(content.warnings.join(QLatin1Char(' ')));
+  QStringList warnings;
+  for (const QString& warning : content.warnings) warnings << Sentence(warning);
+  if (!warnings.isEmpty()) statusBar()->showMessage(warnings.join(QLatin1Char(' ')));
   return true;
 }
 

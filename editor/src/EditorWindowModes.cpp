@@ -22,7 +22,7 @@ void EditorWindow::EnterPlayMode() {
   if (document_.stroking()) document_.EndStroke();
   mode_ = Mode::Play;
   play_ = std::make_unique<PlaySession>(document_.board());
-  view_->SetSelectedCell(std::nullopt);
+  view_->SetSelectedCells({});
   view_->setFocus();
   UpdatePlayStatus();
   UpdateActions();

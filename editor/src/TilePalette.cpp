@@ -19,7 +19,7 @@ constexpr int columns = 2;
 constexpr int otherId = 256;
 
 QString FromView(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The tile at twice its size, with the board view's mark when it looks like another tile.
@@ -71,8 +71,10 @@ TilePalette::TilePalette(QWidget* parent) : QWidget(parent) {
   for (const TileInfo& tile : tileTable) {
     QToolButton* button = MakeButton(
         TileIcon(tile.code),
-        QStringLiteral("%1  %2").arg(FromView(tile.name)).arg(QLatin1Char(tile.character)),
-        FromView(tile.description) + QStringLiteral(" (key %1)").arg(QLatin1Char(tile.character)));
+        QStringLiteral("%1  %2").arg(FromView(tile.displayName)).arg(QLatin1Char(tile.character)),
+        QStringLiteral("%1: %2 (key %3)")
+            .arg(FromView(tile.displayName), FromView(tile.description))
+            .arg(QLatin1Char(tile.character)));
     group_.addButton(button, tile.code);
     grid->addWidget(button, tile.code / columns, tile.code % columns);
   }

@@ -50,7 +50,7 @@ int ArrowsFrom(const Board& board, int x, int y) {
 }
 
 std::string Name(TileCode code) {
-  if (FindTile(code) != nullptr) return TileName(code);
+  if (FindTile(code) != nullptr) return TileDisplayName(code);
   return "code " + std::to_string(static_cast<int>(code)) + " (inert)";
 }
 

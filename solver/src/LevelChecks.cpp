@@ -32,10 +32,12 @@ std::vector<FindingCell> CellsHolding(const Board& level, TileCode code) {
   return cells;
 }
 
+// A finding at one cell is located there and its message does not name the cell again; one
+// that concerns several cells names them all in its message and has no one location.
 LevelFinding Make(FindingSeverity severity, FindingKind kind, std::vector<FindingCell> cells,
                   std::string message) {
   LevelFinding finding{severity, kind, std::nullopt, std::move(cells), std::move(message)};
-  if (!finding.cells.empty()) finding.cell = finding.cells.front();
+  if (finding.cells.size() == 1) finding.cell = finding.cells.front();
   return finding;
 }
 
@@ -48,31 +50,31 @@ void CheckPlayers(const Board& level, std::vector<LevelFinding>& findings) {
 
   if (players.empty() && atStart != PlayerOnCrumbling) {
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoPlayer, {},
-                            "no Player: the game starts the figure at (0, 0), which holds " +
-                                TileName(atStart) + ", and moves it from there"));
+                            "no player: the game starts the figure at (0, 0), which holds " +
+                                TileDisplayName(atStart) + ", and moves it from there"));
   }
   for (const FindingCell& cell : players) {
     if (cell == start) continue;
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::SeveralPlayers, {cell},
-                            "a second Player: the game starts the figure at " + At(start) +
-                                " (the leftmost column's topmost Player); this one is an "
-                                "obstacle like a wall"));
+                            std::string("a second player: an obstacle like a wall, since the ") +
+                                "figure starts at " + At(start)));
   }
   for (const FindingCell& cell : CellsHolding(level, PlayerOnCrumbling)) {
     if (cell == start) continue;
-    findings.push_back(Make(
-        FindingSeverity::Warning, FindingKind::PlayerOnCrumbling, {cell},
-        "PlayerOnCrumbling is not where the game looks for the figure, which starts at " +
-            At(start) +
-            ": this cell is an obstacle that looks like the player (only at (0, 0) without any "
-            "Player does the figure start on crumbling floor)"));
+    findings.push_back(Make(FindingSeverity::Warning, FindingKind::PlayerOnCrumbling, {cell},
+                            TileDisplayName(PlayerOnCrumbling) +
+                                " where the game does not look for the figure, which starts at " +
+                                At(start) +
+                                ": an obstacle that looks like the player (the figure starts on "
+                                "crumbling floor only in the top-left corner, with no player "
+                                "anywhere)"));
   }
 }
 
 void CheckExit(const Board& level, std::vector<LevelFinding>& findings) {
   if (CellsHolding(level, Exit).empty()) {
     findings.push_back(Make(FindingSeverity::Warning, FindingKind::NoExit, {},
-                            "no Exit: the level can never be won"));
+                            "no exit: the level can never be won"));
     return;
   }
   // The solver's proof from the board alone, without a search: it never claims a level that
@@ -81,8 +83,10 @@ void CheckExit(const Board& level, std::vector<LevelFinding>& findings) {
   if (!proof || proof->exits.empty()) return;
   std::vector<FindingCell> exits;
   for (const auto& [x, y] : proof->exits) exits.push_back({x, y});
-  findings.push_back(
-      Make(FindingSeverity::Warning, FindingKind::ExitUnreachable, exits, proof->reason));
+  // The proof's reason names a walled-off exit, which the finding's location does here.
+  const bool located = exits.size() == 1 && proof->walledOff;
+  findings.push_back(Make(FindingSeverity::Warning, FindingKind::ExitUnreachable, exits,
+                          located ? "the exit can never be reached" : proof->reason));
 }
 
 void CheckUnnamedCodes(const Board& level, std::vector<LevelFinding>& findings) {
@@ -90,30 +94,24 @@ void CheckUnnamedCodes(const Board& level, std::vector<LevelFinding>& findings) 
     const auto tile = static_cast<TileCode>(code);
     const std::vector<FindingCell> cells = CellsHolding(level, tile);
     if (cells.empty()) continue;
-    findings.push_back(Make(FindingSeverity::Warning, FindingKind::UnnamedCode, cells,
-                            "code " + std::to_string(code) +
-                                " is inert: it stops the player and blocks, and it is shown as " +
-                                TileName(ShownCode(tile)) + "; at " + CellList(cells)));
+    std::string message = "code " + std::to_string(code) +
+                          " is inert: it stops the player and blocks, and it is shown as " +
+                          TileDisplayName(ShownCode(tile));
+    if (cells.size() > 1) message += "; at " + CellList(cells);
+    findings.push_back(
+        Make(FindingSeverity::Warning, FindingKind::UnnamedCode, cells, std::move(message)));
   }
 }
 
 void CheckLookAlikes(const Board& level, std::vector<LevelFinding>& findings) {
-  const struct {
-    TileCode code;
-    const char* what;
-  } lookAlikes[] = {
-      {InvisibleWall, "looks like floor, stops the player for ever"},
-      {HiddenWall, "looks like floor until bumped, then turns into a wall"},
-      {GhostBlock, "looks like a sealing block, the player walks through it"},
-  };
-  for (const auto& lookAlike : lookAlikes) {
-    const std::vector<FindingCell> cells = CellsHolding(level, lookAlike.code);
+  for (const TileCode code : {InvisibleWall, HiddenWall, GhostBlock}) {
+    const std::vector<FindingCell> cells = CellsHolding(level, code);
     if (cells.empty()) continue;
-    const std::string where =
-        cells.size() == 1 ? "1 cell" : std::to_string(cells.size()) + " cells";
+    const std::string what(FindTile(code)->description);
     findings.push_back(Make(FindingSeverity::Note, FindingKind::LookAlike, cells,
-                            TileName(lookAlike.code) + " (" + lookAlike.what + ") at " + where +
-                                ": " + CellList(cells)));
+                            cells.size() == 1
+                                ? TileDisplayName(code) + ": " + what
+                                : TileDisplayName(code) + " (" + what + ") at " + CellList(cells)));
   }
 }
 

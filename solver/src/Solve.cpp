@@ -95,6 +95,7 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
         " can ever be pushed into water";
     return proof;
   }
+  proof.walledOff = !reach.exits().empty();
   if (reach.exits().empty()) {
     proof.reason = "the level has no exit";
   } else if (reach.exits().size() == 1) {

@@ -136,6 +136,20 @@ TEST_F(Drawing, UndoAndRedoNameTheStepTheyTakeBackOrDoAgain) {
   EXPECT_EQ(undoAction->text(), QStringLiteral("&Undo Rectangle"));
 }
 
+TEST_F(Drawing, TilesAreNamedInWordsInThePaletteAndTheStatusBar) {
+  EXPECT_EQ(window->tilePalette().button(SealingBlock)->text(), QStringLiteral("Sealing block  S"));
+  EXPECT_EQ(window->tilePalette().button(PlayerOnCrumbling)->toolTip(),
+            QStringLiteral("Player on crumbling floor: the figure standing on crumbling floor "
+                           "(key &)"));
+  Type(QStringLiteral("S"));
+  Click({2, 3});
+  QMouseEvent move(QEvent::MouseMove, At({2, 3}), view().mapToGlobal(At({2, 3})), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&view(), &move);
+  EXPECT_EQ(window->hoverText(),
+            QStringLiteral("(2, 3)  Sealing block: turns into a wall when bumped (code 6)"));
+}
+
 TEST_F(Drawing, OtherCodesAreAskedForPaintedAndShownByName) {
   // Ctrl+K asks for the code; Cancel keeps the tile chosen before.
   Type(QStringLiteral("$"));
@@ -167,9 +181,7 @@ TEST_F(Drawing, OtherCodesAreAskedForPaintedAndShownByName) {
   QMouseEvent move(QEvent::MouseMove, At({7, 7}), view().mapToGlobal(At({7, 7})), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&view(), &move);
-  EXPECT_TRUE(window->hoverText().startsWith(QStringLiteral("(7, 7)  code 200  code 200")))
-      << window->hoverText().toStdString();
-  EXPECT_TRUE(window->hoverText().contains(QStringLiteral("looks like ArrowUp")));
+  EXPECT_EQ(window->hoverText(), QStringLiteral("(7, 7)  Code 200: inert, looks like Arrow up"));
 }
 
 TEST_F(Drawing, TheWarningsFollowTheBoardAndAClickSelectsTheCell) {
@@ -182,10 +194,27 @@ TEST_F(Drawing, TheWarningsFollowTheBoardAndAClickSelectsTheCell) {
     if (checks.item(i)->text().startsWith(QStringLiteral("(4, 6)"))) hidden = checks.item(i);
   }
   ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->text(), QStringLiteral("(4, 6): Hidden wall: looks like floor until bumped, "
+                                           "then turns into a wall"));
   EXPECT_GE(checks.count(), 3);
+  for (int i = 0; i < checks.count(); ++i) {
+    const QString text = checks.item(i)->text();
+    EXPECT_TRUE(text.startsWith(QLatin1Char('(')) || text[0].isUpper()) << text.toStdString();
+  }
   const QRect row = checks.visualItemRect(hidden);
   QTest::mouseClick(checks.viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-  EXPECT_EQ(view().selectedCell(), (Cell{4, 6}));
+  EXPECT_EQ(view().selectedCells(), (std::vector<Cell>{{4, 6}}));
+  // A finding of several cells names them in its text and marks them all.
+  Click({9, 9});
+  for (int i = 0; i < checks.count(); ++i) {
+    if (!checks.item(i)->text().startsWith(QStringLiteral("Hidden wall"))) continue;
+    EXPECT_EQ(checks.item(i)->text(),
+              QStringLiteral("Hidden wall (looks like floor until bumped, then turns into a "
+                             "wall) at (4, 6) (9, 9)"));
+    QTest::mouseClick(checks.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      checks.visualItemRect(checks.item(i)).center());
+  }
+  EXPECT_EQ(view().selectedCells(), (std::vector<Cell>{{4, 6}, {9, 9}}));
   // A level without findings says so.
   window->document().Reset(AsciiBoard({"#@.E#"}), {}, QString(), LevelFormat::LevelFile, {});
   ASSERT_EQ(checks.count(), 1);

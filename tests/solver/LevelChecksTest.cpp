@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "support/AsciiBoard.h"
+#include "velmora/Board.h"
 #include "velmora/LevelChecks.h"
+#include "velmora/TileTable.h"
 
 namespace velmora {
 namespace {
@@ -39,11 +41,24 @@ TEST_P(LevelChecks, FindsWhatTheGameDoesDifferently) {
     EXPECT_EQ(got.kind, want.kind) << got.message;
     EXPECT_EQ(got.severity, want.severity) << got.message;
     EXPECT_EQ(got.cells, want.cells) << got.message;
-    EXPECT_EQ(got.cell.has_value(), !want.cells.empty());
+    // Located where it is at one cell, which the message then does not name again; where it is
+    // at several, the message names them all.
+    EXPECT_EQ(got.cell.has_value(), want.cells.size() == 1) << got.message;
     if (got.cell) {
       EXPECT_EQ(*got.cell, want.cells.front());
+      EXPECT_EQ(got.message.find(CellText(got.cell->x, got.cell->y)), std::string::npos)
+          << got.message;
+    } else {
+      for (const FindingCell& cell : got.cells) {
+        EXPECT_NE(got.message.find(CellText(cell.x, cell.y)), std::string::npos) << got.message;
+      }
     }
     EXPECT_NE(got.message.find(want.words), std::string::npos) << got.message;
+    // Tile names are words ("Sealing block"), never the code's ("SealingBlock").
+    for (const TileInfo& tile : tileTable) {
+      if (tile.name == tile.displayName) continue;
+      EXPECT_EQ(got.message.find(tile.name), std::string::npos) << got.message;
+    }
   }
 }
 
@@ -60,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{FindingKind::NoPlayer, W, {}, "starts the figure at (0, 0), which holds Wall"}}},
         CheckCase{"two players: the leftmost column's is taken",
                   AsciiBoard({"..@", "@.E"}),
-                  {{FindingKind::SeveralPlayers, W, {{2, 0}}, "starts the figure at (0, 1)"}}},
+                  {{FindingKind::SeveralPlayers, W, {{2, 0}}, "the figure starts at (0, 1)"}}},
         CheckCase{"two players in one column: the topmost is taken",
                   AsciiBoard({"...E", ".@", ".@"}),
                   {{FindingKind::SeveralPlayers, W, {{1, 2}}, "obstacle like a wall"}}},
@@ -77,10 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{FindingKind::PlayerOnCrumbling, W, {{0, 0}}, "starts at (3, 1)"}}},
         CheckCase{"exit walled in",
                   AsciiBoard({"@.#E", "##"}),
-                  {{FindingKind::ExitUnreachable, W, {{3, 0}}, "can never be reached"}}},
+                  {{FindingKind::ExitUnreachable, W, {{3, 0}}, "the exit can never be reached"}}},
+        CheckCase{"two exits walled in",
+                  AsciiBoard({"@.#E", "###.", "...E"}),
+                  {{FindingKind::ExitUnreachable,
+                    W,
+                    {{3, 0}, {3, 2}},
+                    "none of the 2 exits ((3, 0), (3, 2)) can ever be reached"}}},
         CheckCase{"no exit",
                   AsciiBoard({"@.."}),
-                  {{FindingKind::NoExit, W, {}, "no Exit: the level can never be won"}}},
+                  {{FindingKind::NoExit, W, {}, "no exit: the level can never be won"}}},
         CheckCase{"unnamed codes, one finding per code",
                   AsciiBoard({"@.xE", "y..x"}, {{'x', TileCode{200}}, {'y', TileCode{19}}}),
                   {{FindingKind::UnnamedCode, W, {{0, 1}}, "code 19 is inert"},
@@ -88,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     W,
                     {{2, 0}, {3, 1}},
                     "code 200 is inert: it stops the player and blocks, and it is shown as "
-                    "ArrowUp; at (2, 0) (3, 1)"}}},
+                    "Arrow up; at (2, 0) (3, 1)"}}},
         CheckCase{"code 32 looks like floor",
                   AsciiBoard({"@x.E"}, {{'x', TileCode{32}}}),
                   {{FindingKind::UnnamedCode, W, {{1, 0}}, "shown as Floor"}}},
@@ -97,13 +118,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {{FindingKind::LookAlike,
                     N,
                     {{1, 0}, {2, 1}},
-                    "InvisibleWall (looks like floor, stops the player for ever) at 2 cells: (1, "
-                    "0) (2, 1)"},
+                    "Invisible wall (looks like floor, stops the player for ever) at (1, 0) (2, "
+                    "1)"},
                    {FindingKind::LookAlike,
                     N,
                     {{2, 0}},
-                    "HiddenWall (looks like floor until bumped, then turns into a wall) at 1 cell: "
-                    "(2, 0)"},
+                    "Hidden wall: looks like floor until bumped, then turns into a wall"},
                    {FindingKind::LookAlike, N, {{0, 1}}, "looks like a sealing block"}}}),
     [](const testing::TestParamInfo<CheckCase>& test) {
       std::string name;
@@ -116,13 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelChecksFormat, LinesNameTheSourceAndTheCellLikeACompiler) {
   const std::vector<LevelFinding> findings = CheckLevel(AsciiBoard({"..@", "@..", "I"}));
   ASSERT_EQ(findings.size(), 3u);
-  EXPECT_EQ(FormatFinding("x.lvl", findings[0]).rfind("x.lvl:2,0: warning: a second Player", 0),
-            0u);
+  EXPECT_EQ(FormatFinding("x.lvl", findings[0]),
+            "x.lvl:2,0: warning: a second player: an obstacle like a wall, since the figure "
+            "starts at (0, 1)");
   EXPECT_EQ(FormatFinding("x.lvl", findings[1]),
-            "x.lvl: warning: no Exit: the level can never be won");
-  EXPECT_EQ(FormatFinding("x.lvl", findings[2])
-                .rfind("x.lvl:0,2: note: InvisibleWall (looks like floor", 0),
-            0u);
+            "x.lvl: warning: no exit: the level can never be won");
+  EXPECT_EQ(FormatFinding("x.lvl", findings[2]),
+            "x.lvl:0,2: note: Invisible wall: looks like floor, stops the player for ever");
 }
 
 }  // namespace

@@ -35,8 +35,11 @@ struct LevelFinding {
   FindingSeverity severity = FindingSeverity::Warning;
   FindingKind kind = FindingKind::NoPlayer;
   std::optional<FindingCell> cell;  // where it is, when it is at one cell
-  std::vector<FindingCell> cells;   // every cell it concerns (cell, if any, is the first)
-  std::string message;              // one line, without the location
+  std::vector<FindingCell> cells;   // every cell it concerns (cell, if any, is the only one)
+  // One line that starts in lower case, as compilers' messages do, unless it starts with a
+  // tile's name ("Hidden wall: ..."); it never names `cell`, and names every cell of `cells`
+  // where there are several.
+  std::string message;
 };
 
 // Everything worth telling about `level` as the game starts it, in board order within a kind:

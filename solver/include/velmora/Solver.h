@@ -95,6 +95,9 @@ std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit,
 struct UnsolvableProof {
   std::string reason;                      // e.g. "the exit at (15, 14) can never be reached"
   std::vector<std::pair<int, int>> exits;  // (x, y) of the exits it concerns; none: no exit
+  // The exits are walled off (the reason names them), rather than behind more water than
+  // blocks can fill (the reason gives the figures).
+  bool walledOff = false;
 };
 std::optional<UnsolvableProof> ProveUnsolvable(const Board& level);
 
