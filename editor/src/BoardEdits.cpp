@@ -1,8 +1,11 @@
-// The drawing operations of the editor on a board: strokes, rectangles, flood fill, a new room.
+// The drawing operations of the editor on a board: strokes, rectangles, flood fill, moving the
+// figure, a new room.
 #include "BoardEdits.h"
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "velmora/HeadlessRules.h"
 
 namespace velmora::editor {
 
@@ -58,6 +61,23 @@ void FloodFill(Board& board, Cell start, TileCode code) {
       }
     }
   }
+}
+
+std::optional<Cell> FigureCell(const Board& board) {
+  HeadlessRules game;
+  StartLevel(game, board);
+  const TileCode code = board(game.playerX, game.playerY);
+  if (code != Player && code != PlayerOnCrumbling) return std::nullopt;
+  return Cell{game.playerX, game.playerY};
+}
+
+void MoveFigure(Board& board, Cell cell) {
+  if (!OnBoard(cell.x, cell.y)) return;
+  if (const std::optional<Cell> figure = FigureCell(board); figure && !(*figure == cell)) {
+    TileCode& old = board(figure->x, figure->y);
+    old = old == PlayerOnCrumbling ? CrumblingFloor : Floor;
+  }
+  board(cell.x, cell.y) = Player;
 }
 
 Board NewLevelBoard() {

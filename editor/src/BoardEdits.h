@@ -1,6 +1,8 @@
-// The drawing operations of the editor on a board: strokes, rectangles, flood fill, a new room.
+// The drawing operations of the editor on a board: strokes, rectangles, flood fill, moving the
+// figure, a new room.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "velmora/Board.h"
@@ -24,6 +26,15 @@ void FillRectangle(Board& board, Cell a, Cell b, TileCode code);
 // Sets the cell `start` and every cell joined to it through sides by cells of the same code to
 // `code`.
 void FloodFill(Board& board, Cell start, TileCode code);
+
+// The cell of the figure that the game starts with, where that cell holds a Player or a player
+// on crumbling floor; nothing where the game starts the figure on a cell without one.
+std::optional<Cell> FigureCell(const Board& board);
+
+// Puts the player at `cell` and leaves on the figure's old cell what it stood on (floor, or
+// crumbling floor under a player on crumbling floor): painting the player moves the figure, as
+// designers of the genre expect, rather than adding one that the game would take as a wall.
+void MoveFigure(Board& board, Cell cell);
 
 // The board of a new level: a room walled all round, the player on the left and the exit on
 // the right of its middle row.

@@ -192,7 +192,7 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   if (!cell || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)) return;
   dragging_ = true;
   lastDragCell_ = cell;
-  emit cellPressed(*cell, event->button());
+  emit cellPressed(*cell, event->button(), event->modifiers());
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* event) {

@@ -49,7 +49,8 @@ class BoardView : public QWidget {
   QSize minimumSizeHint() const override;
 
  signals:
-  void cellPressed(velmora::editor::Cell cell, Qt::MouseButton button);
+  void cellPressed(velmora::editor::Cell cell, Qt::MouseButton button,
+                   Qt::KeyboardModifiers modifiers);
   void cellDragged(velmora::editor::Cell cell);
   void released();
   // The cell under the mouse, or nothing when it leaves the board.

@@ -97,7 +97,9 @@ class EditorWindow : public QMainWindow {
 
   void OnBoardChanged();
   void OnVerdictChanged(const Verdict& verdict);
-  void OnCellPressed(Cell cell, Qt::MouseButton button);
+  // With the player chosen, every tool but Pick moves the figure to the cell; Ctrl places
+  // another player as the tool paints any other tile.
+  void OnCellPressed(Cell cell, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
   void OnCellDragged(Cell cell);
   void OnReleased();
   void OnHovered(std::optional<Cell> cell);
@@ -156,6 +158,7 @@ class EditorWindow : public QMainWindow {
   Tool toolBeforePick_ = Tool::Brush;
   Mode mode_ = Mode::Edit;
   TileCode strokeCode_ = Floor;
+  bool strokeMovesFigure_ = false;
   std::optional<Cell> rectangleStart_;
   std::optional<Cell> rectangleEnd_;
   TileCode rectangleCode_ = Floor;

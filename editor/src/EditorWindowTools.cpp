@@ -13,16 +13,23 @@ void EditorWindow::SetTool(Tool tool) {
   toolActions_[static_cast<int>(tool)]->setChecked(true);
 }
 
-void EditorWindow::OnCellPressed(Cell cell, Qt::MouseButton button) {
+void EditorWindow::OnCellPressed(Cell cell, Qt::MouseButton button,
+                                 Qt::KeyboardModifiers modifiers) {
   if (mode_ != Mode::Edit) return;
   // The right button always paints Floor, whatever the palette holds: the eraser.
   const TileCode code = button == Qt::RightButton ? Floor : palette_->current();
+  const bool movesFigure =
+      code == Player && tool_ != Tool::Pick && !(modifiers & Qt::ControlModifier);
+  if (movesFigure || tool_ == Tool::Brush) {
+    // A stroke; one with the player drags the figure along.
+    strokeCode_ = code;
+    strokeMovesFigure_ = movesFigure;
+    document_.BeginStroke();
+    OnCellDragged(cell);
+    return;
+  }
   switch (tool_) {
-    case Tool::Brush:
-      strokeCode_ = code;
-      document_.BeginStroke();
-      document_.PaintCell(cell, code);
-      break;
+    case Tool::Brush: break;
     case Tool::Rectangle:
       rectangleStart_ = cell;
       rectangleCode_ = code;
@@ -45,7 +52,10 @@ void EditorWindow::OnCellDragged(Cell cell) {
   if (mode_ != Mode::Edit) return;
   if (document_.stroking()) {
     // The stroke keeps the code it started with, so a right drag erases all the way.
-    document_.PaintCell(cell, strokeCode_);
+    if (strokeMovesFigure_)
+      document_.PaintFigure(cell);
+    else
+      document_.PaintCell(cell, strokeCode_);
   } else if (rectangleStart_) {
     rectangleEnd_ = cell;
     view_->SetRectanglePreview(std::make_pair(*rectangleStart_, cell));

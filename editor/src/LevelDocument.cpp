@@ -92,6 +92,13 @@ void LevelDocument::PaintCell(Cell cell, TileCode code) {
   emit boardChanged();
 }
 
+void LevelDocument::PaintFigure(Cell cell) {
+  if (!stroking_) return;
+  Board board = board_;
+  MoveFigure(board, cell);
+  SetBoard(board);
+}
+
 void LevelDocument::EndStroke() {
   if (!stroking_) return;
   stroking_ = false;

@@ -54,6 +54,8 @@ class LevelDocument : public QObject {
   // the board shows each cell as soon as it is painted.
   void BeginStroke();
   void PaintCell(Cell cell, TileCode code);
+  // Moves the figure to `cell` within the stroke (MoveFigure).
+  void PaintFigure(Cell cell);
   void EndStroke();
   bool stroking() const { return stroking_; }
 

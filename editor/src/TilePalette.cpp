@@ -75,6 +75,11 @@ TilePalette::TilePalette(QWidget* parent) : QWidget(parent) {
         QStringLiteral("%1: %2 (key %3)")
             .arg(FromView(tile.displayName), FromView(tile.description))
             .arg(QLatin1Char(tile.character)));
+    if (tile.code == Player) {
+      button->setToolTip(button->toolTip() +
+                         QStringLiteral("; painting it moves the figure, Ctrl+click places "
+                                        "another player, which the game takes as a wall"));
+    }
     group_.addButton(button, tile.code);
     grid->addWidget(button, tile.code / columns, tile.code % columns);
   }

@@ -69,6 +69,28 @@ TEST(FloodFill, FillsOnlyTheRegionJoinedThroughSides) {
   EXPECT_EQ(board, before);
 }
 
+TEST(MoveFigure, TakesTheFigureTheGameStartsWith) {
+  const struct {
+    const char* what;
+    Board before;
+    Cell to;
+    Board after;
+  } cases[] = {
+      {"from floor", AsciiBoard({"@..E"}), {2, 0}, AsciiBoard({"..@E"})},
+      {"onto itself", AsciiBoard({"@..E"}), {0, 0}, AsciiBoard({"@..E"})},
+      {"off crumbling floor", AsciiBoard({"&..E"}), {1, 0}, AsciiBoard({"C@.E"})},
+      // The game takes the leftmost column's player; the other stays where it is.
+      {"of two", AsciiBoard({"..@", ".@.E"}), {3, 1}, AsciiBoard({"..@", "...@"})},
+      {"none yet", AsciiBoard({"#..E"}), {1, 0}, AsciiBoard({"#@.E"})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board = c.before;
+    MoveFigure(board, c.to);
+    EXPECT_EQ(board, c.after);
+  }
+}
+
 TEST(NewLevelBoard, IsAWalledRoomWithAPlayerAndAnExitThatCanBeSolved) {
   const Board board = NewLevelBoard();
   for (int i = 0; i < boardSize; ++i) {

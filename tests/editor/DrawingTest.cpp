@@ -101,6 +101,42 @@ TEST_F(Drawing, RectangleFloodFillAndPick) {
   EXPECT_EQ(board(), AsciiBoard({"", ".~~~~", ".~~~~", ".~~~~"}));
 }
 
+// Painting the player moves the figure, by any tool, and a drag takes it along; the old cell
+// becomes what the figure stood on. Ctrl places a second player, which the game takes as a wall
+// and the warnings say so in one line.
+TEST_F(Drawing, PaintingThePlayerMovesTheFigureAndCtrlPlacesAnother) {
+  window->document().Reset(AsciiBoard({"#######", "#@....#", "#.....#", "#....E#", "#######"}), {},
+                           QString(), LevelFormat::LevelFile, {});
+  Type(QStringLiteral("@"));
+  Click({4, 2});
+  EXPECT_EQ(board(), AsciiBoard({"#######", "#.....#", "#...@.#", "#....E#", "#######"}));
+  EXPECT_EQ(undo().count(), 1);
+  Drag({{4, 2}, {2, 2}, {2, 3}});
+  EXPECT_EQ(board(), AsciiBoard({"#######", "#.....#", "#.....#", "#.@..E#", "#######"}));
+  EXPECT_EQ(undo().count(), 2) << "a drag of the figure is one step";
+  for (const Qt::Key tool : {Qt::Key_R, Qt::Key_F}) {
+    Key(tool);
+    Click({5, 1});
+    EXPECT_EQ(board(), AsciiBoard({"#######", "#....@#", "#.....#", "#....E#", "#######"}));
+    undo().undo();
+  }
+  Key(Qt::Key_B);
+
+  Click({1, 1}, Qt::LeftButton, Qt::ControlModifier);
+  EXPECT_EQ(board(), AsciiBoard({"#######", "#@....#", "#.....#", "#.@..E#", "#######"}));
+  QStringList warnings;
+  for (int i = 0; i < window->checksList().count(); ++i)
+    warnings << window->checksList().item(i)->text();
+  EXPECT_EQ(warnings, QStringList{QStringLiteral(
+                          "(2, 3): a second player: an obstacle like a wall, since the figure "
+                          "starts at (1, 1)")});
+
+  // Off crumbling floor the figure leaves crumbling floor.
+  window->document().Reset(AsciiBoard({"&..E"}), {}, QString(), LevelFormat::LevelFile, {});
+  Click({2, 0});
+  EXPECT_EQ(board(), AsciiBoard({"C.@E"}));
+}
+
 TEST_F(Drawing, UndoAndRedoNameTheStepTheyTakeBackOrDoAgain) {
   QAction* undoAction = nullptr;
   QAction* redoAction = nullptr;

@@ -51,8 +51,9 @@ class EditorTest : public ::testing::Test {
   BoardView& view() { return window->boardView(); }
   QPoint At(Cell cell) { return view().CellRect(cell).center(); }
 
-  void Click(Cell cell, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(&view(), button, Qt::NoModifier, At(cell));
+  void Click(Cell cell, Qt::MouseButton button = Qt::LeftButton,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(&view(), button, modifiers, At(cell));
   }
   // Presses at the first cell, moves through the others, releases at the last.
   void Drag(std::initializer_list<Cell> cells, Qt::MouseButton button = Qt::LeftButton) {
