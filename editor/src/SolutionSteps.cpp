@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "velmora/HeadlessRules.h"
+#include "velmora/Moves.h"
 
 namespace velmora::editor {
 
@@ -58,6 +59,7 @@ SolutionSteps PlaySolution(const Board& level, const std::vector<KeyCode>& moves
     if (!(from == to)) {
       for (const Cell cell : Passage(before, from, to, key)) steps.path.push_back(cell);
     }
+    steps.pushed.push_back(PushedABlock(before, rules.board));
     steps.boards.push_back(rules.board);
     steps.pathEnds.push_back(steps.path.size());
   }

@@ -12,6 +12,8 @@ namespace velmora::editor {
 
 struct SolutionSteps {
   std::vector<KeyCode> moves;
+  // pushed[i]: whether press i pushed a block (PushedABlock), as the level tool writes a capital.
+  std::vector<bool> pushed;
   // boards[i] is the board after the first i presses; boards[0] is the level as started.
   std::vector<Board> boards;
   // The player's path: the start and every cell it walked or rode through, in order;

@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <algorithm>
 
-#include "velmora/Moves.h"
+#include "Wording.h"
 
 namespace velmora::editor {
 
@@ -98,7 +98,8 @@ std::function<void()> SolutionViewer::KeyCommand(int qtKey) {
 QString SolutionViewer::StatusText() const {
   const std::size_t total = steps_.moves.size();
   QString text = tr("Solution: step %1 of %2").arg(step_).arg(total);
-  if (step_ > 0) text += tr(", pressed %1").arg(QLatin1Char(MoveLetter(steps_.moves[step_ - 1])));
+  if (step_ > 0)
+    text += QStringLiteral(", ") + StepText(steps_.moves[step_ - 1], steps_.pushed[step_ - 1]);
   if (step_ == total) text += tr(", won");
   return text;
 }

@@ -51,7 +51,8 @@ class SolutionViewer : public QObject {
   // The board and the path cells reached at the step shown; only while shown().
   const Board& board() const { return steps_.boards[step_]; }
   std::size_t pathDone() const { return steps_.pathEnds[step_]; }
-  // "Solution: step 1 of 2, pressed R", and ", won" at the last step.
+  // "Solution: step 1 of 2, Right" ("push Right" where the press pushes a block), and ", won"
+  // at the last step.
   QString StatusText() const;
 
   QAction* previousAction() const { return previous_; }

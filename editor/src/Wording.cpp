@@ -1,6 +1,10 @@
 // How the editor words what it tells a designer.
 #include "Wording.h"
 
+#include <QKeySequence>
+
+#include "velmora/KeyMap.h"
+#include "velmora/Moves.h"
 #include "velmora/TileTable.h"
 
 namespace velmora::editor {
@@ -33,6 +37,15 @@ QString TileText(TileCode code) {
   }
   return QStringLiteral("%1: inert, looks like %2")
       .arg(name, QString::fromStdString(TileDisplayName(ShownCode(code))));
+}
+
+QString StepText(KeyCode key, bool pushed) {
+  // The key's name as keyboards label it, found through the key map that play-test uses.
+  QString name = QString(QLatin1Char(MoveLetter(key)));
+  for (const Qt::Key qtKey : {Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Left}) {
+    if (VirtualKeyCode(qtKey) == key) name = QKeySequence(qtKey).toString();
+  }
+  return pushed ? QStringLiteral("push ") + name : name;
 }
 
 }  // namespace velmora::editor

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "velmora/LevelChecks.h"
+#include "velmora/Rules.h"
 #include "velmora/TileCode.h"
 
 namespace velmora::editor {
@@ -19,5 +20,8 @@ QString FindingText(const LevelFinding& finding);
 // What a cell holding `code` is, for the status bar: "Sealing block: turns into a wall when
 // bumped (code 6)", "Code 200: inert, looks like Arrow up".
 QString TileText(TileCode code);
+
+// A press of a solution: "Right", or "push Right" where it pushes a block.
+QString StepText(KeyCode key, bool pushed);
 
 }  // namespace velmora::editor

@@ -55,6 +55,13 @@ char MoveLetter(KeyCode key) {
   }
 }
 
+bool PushedABlock(const Board& before, const Board& after) {
+  for (std::size_t cell = 0; cell < before.cells.size(); ++cell) {
+    if (before.cells[cell] == Block && after.cells[cell] != Block) return true;
+  }
+  return false;
+}
+
 void PlayMoves(Rules& rules, const std::vector<KeyCode>& keys) {
   const std::int16_t noModifiers = 0;
   for (const KeyCode key : keys) {

@@ -94,9 +94,9 @@ TEST_F(Modes, TheSolutionStepsThroughTheBoardsAndDrawsThePath) {
   EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 0 of 2"));
   Key(Qt::Key_Right);
   EXPECT_EQ(shown(), After(level, "R"));
-  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 1 of 2, pressed R"));
+  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 1 of 2, Right"));
   Key(Qt::Key_Right);
-  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 2 of 2, pressed D, won"));
+  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 2 of 2, Down, won"));
   Key(Qt::Key_Right);  // already at the end
   EXPECT_EQ(window->solutionViewer().step(), 2u);
   Key(Qt::Key_Left);
@@ -105,6 +105,19 @@ TEST_F(Modes, TheSolutionStepsThroughTheBoardsAndDrawsThePath) {
   Key(Qt::Key_Escape);
   EXPECT_EQ(window->mode(), EditorWindow::Mode::Edit);
   EXPECT_EQ(window->document().board(), level);
+}
+
+TEST_F(Modes, TheSolutionSaysWhichPressesPushABlock) {
+  // Right pushes the block into the water, then walks over it to the exit.
+  const Board level = AsciiBoard({"#######", "#@$~.E#", "#######"});
+  Load(level);
+  WaitForVerdict();
+  window->EnterSolutionMode();
+  ASSERT_EQ(window->solutionViewer().steps().moves, ParseMoves("RRRR"));
+  Key(Qt::Key_Right);
+  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 1 of 4, push Right"));
+  Key(Qt::Key_Right);
+  EXPECT_EQ(window->modeText(), QStringLiteral("Solution: step 2 of 4, Right"));
 }
 
 TEST_F(Modes, PlayingTheSolutionStopsAtTheEnd) {
