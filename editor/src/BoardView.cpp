@@ -115,6 +115,8 @@ void BoardView::paintEvent(QPaintEvent*) {
   // Without SmoothPixmapTransform the enlargement is nearest-neighbour: every sheet pixel
   // becomes a sharp square.
   painter.drawImage(QRect(Origin(), QSize(side, side)), picture_);
+  // The path first, so that the grid and the marks stay on top of it.
+  if (!path_.empty()) PaintPath(painter);
 
   if (gridShown_) {
     painter.setPen(QColor(0, 0, 0, 70));
@@ -125,7 +127,6 @@ void BoardView::paintEvent(QPaintEvent*) {
     }
   }
   if (hiddenShown_) PaintMarks(painter);
-  if (!path_.empty()) PaintPath(painter);
   if (rectangle_) {
     const QRect a = CellRect(rectangle_->first);
     const QRect b = CellRect(rectangle_->second);
@@ -180,11 +181,12 @@ void BoardView::PaintPath(QPainter& painter) const {
     for (std::size_t i = 0; i < pathDone_; ++i) walked.lineTo(centre(path_[i]));
     painter.setPen(QPen(QColor(220, 0, 0, 220), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(walked);
-    painter.setBrush(QColor(220, 0, 0));
-    painter.drawEllipse(centre(path_[pathDone_ - 1]), width * 1.5, width * 1.5);
-    painter.setBrush(Qt::NoBrush);
   }
   painter.setRenderHint(QPainter::Antialiasing, false);
+  // The figure stays in sight where the path has got to: the line ends at it, not over it.
+  const Cell at = path_[pathDone_ > 0 ? pathDone_ - 1 : 0];
+  painter.drawImage(CellRect(at), picture_,
+                    QRect(at.x * tileSize, at.y * tileSize, tileSize, tileSize));
 }
 
 void BoardView::mousePressEvent(QMouseEvent* event) {

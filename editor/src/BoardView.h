@@ -33,7 +33,8 @@ class BoardView : public QWidget {
   void SetGridShown(bool shown);
   void SetHiddenShown(bool shown);
   bool hiddenShown() const { return hiddenShown_; }
-  // The player's path as a line through the cells, the first `done` of them drawn as walked.
+  // The player's path as a line through the cells, the first `done` of them drawn as walked;
+  // the cell where the walked part ends (the figure's) is never drawn over.
   void SetPath(const std::vector<Cell>& path, std::size_t done);
   // Cells framed as chosen, such as the cells of a warning; none is fine.
   void SetSelectedCells(const std::vector<Cell>& cells);

@@ -271,14 +271,20 @@ void EditorWindow::CreateToolBars() {
   main->addSeparator();
   main->addAction(gridAction_);
   main->addAction(hiddenAction_);
-  main->addSeparator();
-  main->addAction(playAction_);
-  main->addAction(solutionAction_);
 
-  // Below the board, out of the way of the main tool bar; the viewer shows it only while a
-  // solution is shown.
+  // Below the board, always there: the ways into play-test and the solution, and the way back.
+  // The solution's own bar joins it on the same line while a solution is shown, and the line is
+  // as high as that bar from the start, so that neither moves the board.
+  QToolBar* modes = new QToolBar(tr("Modes"), this);
+  modes->setObjectName(QStringLiteral("modesToolBar"));
+  modes->setFocusPolicy(Qt::NoFocus);
+  modes->addAction(playAction_);
+  modes->addAction(solutionAction_);
+  modes->addAction(leaveAction_);
+  addToolBar(Qt::BottomToolBarArea, modes);
   addToolBar(Qt::BottomToolBarArea, solution_->toolBar());
-  solution_->toolBar()->addAction(leaveAction_);
+  modes->setMinimumHeight(
+      std::max(modes->sizeHint().height(), solution_->toolBar()->sizeHint().height()));
 }
 
 void EditorWindow::CreateDocks() {

@@ -10,6 +10,7 @@
 #include "support/AsciiBoard.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Moves.h"
+#include "velmora/TileSheet.h"
 
 namespace velmora::editor::test {
 namespace {
@@ -151,6 +152,72 @@ TEST_F(Modes, TheSolutionToolBarIsShownOnlyWithTheSolution) {
   EXPECT_FALSE(bar->isVisible());
   window->LeaveMode();
   EXPECT_FALSE(bar->isVisible());
+}
+
+// Going into play-test or the solution and back moves the board neither by a pixel nor to
+// another zoom factor, whether the zoom is fixed or fits the window.
+TEST_F(Modes, TheBoardStaysWhereItIsInEveryMode) {
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  for (const int zoom : {2, 0}) {
+    SCOPED_TRACE(zoom);
+    view().SetZoom(zoom);
+    const auto where = [this] {
+      QApplication::processEvents();
+      return std::make_pair(view().mapTo(window.get(), view().CellRect({0, 0}).topLeft()),
+                            view().scale());
+    };
+    const auto editing = where();
+    window->EnterSolutionMode();
+    ASSERT_EQ(window->mode(), EditorWindow::Mode::Solution);
+    EXPECT_EQ(where(), editing) << "solution";
+    window->EnterPlayMode();
+    EXPECT_EQ(where(), editing) << "play-test";
+    window->LeaveMode();
+    EXPECT_EQ(where(), editing) << "editing again";
+  }
+}
+
+// Play-test and the solution have a button back to editing, besides Escape.
+TEST_F(Modes, AVisibleButtonLeadsBackToEditing) {
+  Load(AsciiBoard({"#####", "#@.E#", "#####"}));
+  WaitForVerdict();
+  for (const auto enter : {&EditorWindow::EnterPlayMode, &EditorWindow::EnterSolutionMode}) {
+    (window.get()->*enter)();
+    ASSERT_NE(window->mode(), EditorWindow::Mode::Edit);
+    QToolButton* back = nullptr;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+      if (button->isVisible() && button->isEnabled() &&
+          button->text().remove(QLatin1Char('&')) == QStringLiteral("Back to Editing")) {
+        back = button;
+      }
+    }
+    ASSERT_NE(back, nullptr) << "mode " << static_cast<int>(window->mode());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(window->mode(), EditorWindow::Mode::Edit);
+  }
+}
+
+// The path's line ends at the figure and leaves its picture as the game draws it.
+TEST_F(Modes, ThePathLeavesTheFigureInSight) {
+  const Board level = AsciiBoard({"#######", "#@....#", "####.##", "####E##", "#######"});
+  Load(level);
+  WaitForVerdict();
+  window->EnterSolutionMode();
+  for (const int step : {0, 2, 4}) {
+    SCOPED_TRACE(step);
+    while (window->solutionViewer().step() < static_cast<std::size_t>(step)) Key(Qt::Key_Right);
+    const Board& shown = window->solutionViewer().board();
+    const Cell figure =
+        window->solutionViewer().steps().path[window->solutionViewer().pathDone() - 1];
+    ASSERT_EQ(shown(figure.x, figure.y), Player);
+    const QRect cell = view().CellRect(figure);
+    const QImage drawn = view().grab().toImage().convertToFormat(QImage::Format_RGB32).copy(cell);
+    const QImage game = RenderBoard(shown, view().scale())
+                            .convertToFormat(QImage::Format_RGB32)
+                            .copy(QRect(QPoint(figure.x, figure.y) * cell.width(), cell.size()));
+    EXPECT_EQ(drawn, game);
+  }
 }
 
 // Every key that a mode handles is kept from the window's shortcuts, and no other key is: a
