@@ -1,5 +1,6 @@
 // The editor window's file commands: new, open, save, save as, export, and the guards that keep
 // unsaved changes and other people's changes on disk from being lost.
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -9,6 +10,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
+#include <utility>
 
 #include "EditorWindow.h"
 #include "FileNames.h"
@@ -182,9 +184,18 @@ bool EditorWindow::KeepOrDiscardChanges() {
   if (!document_.modified()) return true;
   const QString name = document_.fileName().isEmpty() ? tr("the new level")
                                                       : ShownName(BaseName(document_.fileName()));
-  const auto answer = QMessageBox::warning(
-      this, tr("Unsaved Changes"), tr("Save the changes to %1 first?").arg(name),
-      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+  QMessageBox box(QMessageBox::Warning, tr("Unsaved Changes"),
+                  tr("Save the changes to %1 first?").arg(name),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setDefaultButton(QMessageBox::Save);
+  // Cancel has Escape; Save and Discard get Alt+S and Alt+D where the platform's texts have no
+  // key of their own (most give Discard none, some give Save none either).
+  for (const auto& [button, text] : {std::pair{QMessageBox::Save, tr("&Save")},
+                                     std::pair{QMessageBox::Discard, tr("&Discard")}}) {
+    QAbstractButton* shown = box.button(button);
+    if (!shown->text().contains(QLatin1Char('&'))) shown->setText(text);
+  }
+  const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
   if (answer == QMessageBox::Save) return Save();
   return answer == QMessageBox::Discard;
 }

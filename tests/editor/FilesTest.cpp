@@ -165,6 +165,30 @@ TEST_F(Files, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
             LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile));
 }
 
+// Each answer of the unsaved-changes box has a key: Alt+S saves, Alt+D discards.
+TEST_F(Files, TheUnsavedChangesBoxAnswersToItsKeys) {
+  ASSERT_TRUE(window->SaveTo(Path("kept.lvl")));
+  const struct {
+    Qt::Key key;
+    bool saved;
+  } cases[] = {{Qt::Key_S, true}, {Qt::Key_D, false}};
+  int cell = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    PaintWallAt({cell, cell});
+    ++cell;
+    ModalDriver driver([&c](QWidget* modal) {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+      QTest::keyClick(modal, c.key, Qt::AltModifier);
+      EXPECT_TRUE(QTest::qWaitFor([modal] { return !modal->isVisible(); }, 2000));
+    });
+    EXPECT_TRUE(window->KeepOrDiscardChanges());
+    EXPECT_EQ(ReadBytes(Path("kept.lvl")) ==
+                  LevelDocumentBytes(document().board(), {}, LevelFormat::LevelFile),
+              c.saved);
+  }
+}
+
 TEST_F(Files, AFileChangedOnDiskIsNoticedBeforeItIsOverwritten) {
   ASSERT_TRUE(window->SaveTo(Path("shared.lvl")));
   const QByteArray theirs(256, '\x01');

@@ -77,14 +77,24 @@ TEST_F(ManPageKeys, EveryKeyItListsWorks) {
     if (key[0].keyboardModifiers() & Qt::AltModifier) {
       // A button's key in the box that asks about unsaved changes: it answers the box.
       bool answered = false;
-      QTimer::singleShot(0, [&answered, &key] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
+      bool pressed = false;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || pressed) {
+          // Whatever the answer opens next (Save As for a new level) is cancelled.
+          if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+          return;
+        }
+        if (!QTest::qWaitForWindowActive(box)) return;
+        pressed = true;
         QTest::keyClick(box, key[0].key(), key[0].keyboardModifiers());
-        answered = !box->isVisible();
+        // A button's key clicks it after the moment it is shown pressed.
+        answered = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
         if (!answered) box->reject();
       });
-      const DialogCloser closer;
+      poll.start(5);
       window->KeepOrDiscardChanges();
       EXPECT_TRUE(answered) << "no button of the unsaved-changes box has this key";
       continue;
