@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "BoardView.h"
+#include "FileDialogs.h"
 #include "LevelDocument.h"
 #include "PlaySession.h"
 #include "RecentFiles.h"
@@ -39,9 +40,11 @@ class EditorWindow : public QMainWindow {
   bool Save();
   bool SaveAs();
   bool SaveTo(const QString& fileName);
-  bool ExportPng(const QString& fileName);
+  // The board as the game shows it, each sheet pixel as scale × scale pixels (1× as
+  // velmora-level render draws it, whatever the zoom).
+  bool ExportPng(const QString& fileName, int scale = 1);
   // An animated GIF of the shortest solution, a frame per key press; needs a solved verdict.
-  bool ExportGif(const QString& fileName);
+  bool ExportGif(const QString& fileName, int scale = 1);
   // Asks what to do with unsaved changes, if there are any: true when the caller may go on (the
   // changes were saved or discarded, or there were none).
   bool KeepOrDiscardChanges();
@@ -91,7 +94,8 @@ class EditorWindow : public QMainWindow {
   void AskToExportPng();
   void AskToExportGif();
   void AskForNotes();
-  QString AskForExportName(const QString& title, const QString& extension, const QString& filter);
+  std::optional<ExportChoice> AskForExportName(const QString& title, const QString& extension,
+                                               const QString& filter);
   void Undo();
   void Redo();
 

@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QImageWriter>
 #include <QMessageBox>
 #include <QMimeData>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "EditorWindow.h"
+#include "FileDialogs.h"
 #include "FileNames.h"
 #include "NotesDialog.h"
 #include "Wording.h"
@@ -22,10 +22,6 @@
 namespace velmora::editor {
 
 namespace {
-
-const QString levelFilters = QStringLiteral(
-    "Levels (*.lvl *.vlv *.txt);;Level files, 256 bytes (*.lvl *.vlv);;Level texts (*.txt);;"
-    "All files (*)");
 
 // The one local file that a drag carries, if it carries exactly one.
 QString DroppedName(const QMimeData* data) {
@@ -53,8 +49,7 @@ void EditorWindow::AskToOpen() {
   if (!KeepOrDiscardChanges()) return;
   const QString start =
       document_.fileName().isEmpty() ? QString() : ShownName(FolderName(document_.fileName()));
-  const QString fileName =
-      QFileDialog::getOpenFileName(this, tr("Open Level"), start, levelFilters);
+  const QString fileName = AskForLevelFile(this, LevelDialog::Open, start);
   if (!fileName.isEmpty()) OpenFile(fileName);
 }
 
@@ -111,7 +106,7 @@ bool EditorWindow::SaveAs() {
 }
 
 QString EditorWindow::AskForLevelName(const QString& start) {
-  return QFileDialog::getSaveFileName(this, tr("Save Level As"), start, levelFilters);
+  return AskForLevelFile(this, LevelDialog::Save, start);
 }
 
 EditorWindow::NotesAnswer EditorWindow::AskAboutNotes(const QString& fileName) {
@@ -200,34 +195,35 @@ bool EditorWindow::KeepOrDiscardChanges() {
   return answer == QMessageBox::Discard;
 }
 
-QString EditorWindow::AskForExportName(const QString& title, const QString& extension,
-                                       const QString& filter) {
+std::optional<ExportChoice> EditorWindow::AskForExportName(const QString& title,
+                                                           const QString& extension,
+                                                           const QString& filter) {
   const QString start = document_.fileName().isEmpty()
                             ? tr("untitled") + extension
                             : ShownName(WithExtension(document_.fileName(), extension));
-  return QFileDialog::getSaveFileName(this, title, start, filter);
+  return AskForExport(this, title, start, filter);
 }
 
 void EditorWindow::AskToExportPng() {
-  const QString fileName =
+  const std::optional<ExportChoice> choice =
       AskForExportName(tr("Export PNG"), QStringLiteral(".png"), tr("PNG pictures (*.png)"));
-  if (!fileName.isEmpty()) ExportPng(fileName);
+  if (choice) ExportPng(choice->fileName, choice->scale);
 }
 
 void EditorWindow::AskToExportGif() {
-  const QString fileName = AskForExportName(tr("Export Solution as GIF"), QStringLiteral(".gif"),
-                                            tr("GIF animations (*.gif)"));
-  if (!fileName.isEmpty()) ExportGif(fileName);
+  const std::optional<ExportChoice> choice = AskForExportName(
+      tr("Export Solution as GIF"), QStringLiteral(".gif"), tr("GIF animations (*.gif)"));
+  if (choice) ExportGif(choice->fileName, choice->scale);
 }
 
-bool EditorWindow::ExportGif(const QString& fileName) {
+bool EditorWindow::ExportGif(const QString& fileName, int scale) {
   const Verdict& verdict = verdict_.current();
   if (verdict.state != Verdict::State::Solved) {
     ShowError(tr("Cannot Export GIF"), tr("there is no solution to show yet"));
     return false;
   }
   AnimationOptions options;
-  options.scale = view_->scale();
+  options.scale = scale;
   QByteArray bytes;
   try {
     bytes = EncodeBoardAnimation(RecordPlay(verdict.board, verdict.moves), options);
@@ -244,9 +240,9 @@ bool EditorWindow::ExportGif(const QString& fileName) {
   return true;
 }
 
-bool EditorWindow::ExportPng(const QString& fileName) {
-  // The board as the game shows it, at the zoom factor the editor shows it at.
-  const QImage picture = RenderBoard(document_.board(), view_->scale());
+bool EditorWindow::ExportPng(const QString& fileName, int scale) {
+  // The board as the game shows it, each sheet pixel as scale × scale pixels.
+  const QImage picture = RenderBoard(document_.board(), scale);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -6,15 +6,19 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
+#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QUrl>
 #include <fstream>
 #include <iterator>
@@ -429,20 +433,90 @@ TEST_F(Files, ANameThatIsNotUtf8IsOpenedSavedListedAndDroppedAsItIs) {
   EXPECT_EQ(refusals.closed(), 0);
 }
 
-TEST_F(Files, ExportGifShowsTheSolution) {
+TEST_F(Files, ExportGifShowsTheSolutionAtTheScaleChosen) {
   document().Reset(AsciiBoard({"#@.E#"}), {}, QString(), LevelFormat::LevelFile, {});
   ASSERT_TRUE(QTest::qWaitFor([this] { return !window->verdictSearch().searching(); }, 20000));
   ASSERT_TRUE(window->ExportGif(Path("solution.gif")));
   const QByteArray gif = ReadBytes(Path("solution.gif"));
   EXPECT_TRUE(gif.startsWith("GIF89a"));
-  EXPECT_EQ(QImage(Path("solution.gif")).size(), QSize(512, 512));
+  EXPECT_EQ(QImage(Path("solution.gif")).size(), QSize(256, 256)) << "1x, not the zoom (2x)";
+  ASSERT_TRUE(window->ExportGif(Path("large.gif"), 3));
+  EXPECT_EQ(QImage(Path("large.gif")).size(), QSize(768, 768));
 }
 
-TEST_F(Files, ExportPngDrawsTheBoardAtTheShownZoom) {
+// The export dialog asks for the scale too, at 1× unless chosen otherwise, as the level tool's
+// render draws, whatever zoom the board is shown at.
+TEST_F(Files, ExportPngDrawsTheBoardAtTheScaleChosenInTheDialog) {
   PaintWallAt({3, 3});
   ASSERT_TRUE(window->ExportPng(Path("board.png")));
-  const QImage picture(Path("board.png"));
-  EXPECT_EQ(picture.size(), QSize(512, 512));
+  EXPECT_EQ(QImage(Path("board.png")).size(), QSize(256, 256));
+
+  QAction* exportPng = nullptr;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Export PNG…"))
+      exportPng = action;
+  }
+  ASSERT_NE(exportPng, nullptr);
+  int offered = 0;
+  ModalDriver driver([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    auto* scale = dialog->findChild<QComboBox*>(QStringLiteral("scale"));
+    ASSERT_NE(scale, nullptr);
+    offered = scale->currentData().toInt();
+    scale->setCurrentIndex(scale->findData(3));
+    dialog->selectFile(Path("large.png"));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  exportPng->trigger();
+  EXPECT_EQ(driver.Handled(), 1);
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(QImage(Path("large.png")).size(), QSize(768, 768));
+}
+
+// The Open dialog offers the two kinds of level the documentation gives and names them as
+// such, not by a picture format that 256 bytes of tile codes resemble.
+TEST_F(Files, TheOpenDialogNamesLevelsAsLevels) {
+  WriteBytes(Path("room.lvl"), LevelDocumentBytes(NewLevelBoard(), {}, LevelFormat::LevelFile));
+  ASSERT_TRUE(window->OpenFile(Path("room.lvl")));
+  QStringList filters;
+  QString type;
+  ModalDriver driver([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    filters = dialog->nameFilters();
+    ASSERT_NE(dialog->iconProvider(), nullptr);
+    type = dialog->iconProvider()->type(QFileInfo(Path("room.lvl")));
+    // Every column of the details is as wide as its entries need: none cut short.
+    dialog->setViewMode(QFileDialog::Detail);
+    auto* details = dialog->findChild<QTreeView*>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [details] { return details->model()->rowCount(details->rootIndex()) > 0; }, 5000));
+    QTest::qWait(50);
+    const QAbstractItemModel& model = *details->model();
+    for (int column = 1; column < details->header()->count(); ++column) {
+      for (int row = 0; row < model.rowCount(details->rootIndex()); ++row) {
+        const QString text = model.index(row, column, details->rootIndex()).data().toString();
+        EXPECT_GE(details->header()->sectionSize(column),
+                  details->fontMetrics().horizontalAdvance(text))
+            << text.toStdString();
+      }
+    }
+    dialog->reject();
+  });
+  QAction* open = nullptr;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->text().remove(QLatin1Char('&')) == QStringLiteral("Open…")) open = action;
+  }
+  ASSERT_NE(open, nullptr);
+  open->trigger();
+  EXPECT_EQ(driver.Handled(), 1);
+  EXPECT_EQ(type, QStringLiteral("Velmora level"));
+  ASSERT_FALSE(filters.isEmpty());
+  EXPECT_EQ(filters.front(), QStringLiteral("Velmora levels (*.lvl *.txt)"));
+  EXPECT_FALSE(filters.join(QLatin1Char(' ')).contains(QStringLiteral(".vlv")))
+      << filters.join(QStringLiteral(";;")).toStdString();
 }
 
 }  // namespace
