@@ -2,9 +2,11 @@
 // menu that offers them.
 #include "RecentFiles.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QMetaObject>
 #include <QSettings>
+#include <algorithm>
 #include <string_view>
 
 #include "FileNames.h"
@@ -15,9 +17,24 @@ namespace {
 
 const QString settingsKey = QStringLiteral("recentFiles");
 
-// "&1 room.lvl": the entry's number, which is also its key, and the file's name.
-QString EntryText(int index, const QString& fileName) {
-  return QStringLiteral("&%1 %2").arg(index + 1).arg(ShownName(BaseName(fileName)));
+// "&1 room.lvl": the entry's number, which is also its key, and the file's name; with its
+// folder where another entry has the same name ("&2 room.lvl — ~/levels/old").
+QString EntryText(int index, const QStringList& list) {
+  const QString& fileName = list[index];
+  QString text = ShownName(BaseName(fileName));
+  const auto sameName = [&fileName](const QString& other) {
+    return other != fileName && BaseName(other) == BaseName(fileName);
+  };
+  if (std::any_of(list.begin(), list.end(), sameName)) {
+    QString folder = ShownName(FolderName(fileName));
+    const QString home = QDir::homePath();
+    if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+      folder = QLatin1Char('~') + folder.mid(home.size());
+    text += QStringLiteral(" — ") + folder;
+  }
+  // A '&' of the name is no key.
+  return QStringLiteral("&%1 ").arg(index + 1) +
+         text.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
 }  // namespace
@@ -69,7 +86,10 @@ void RecentFiles::UpdateMenu() {
   const QStringList list = files();
   for (int i = 0; i < list.size(); ++i) {
     const QString file = list[i];
-    menu_->addAction(EntryText(i, file), this, [this, file] { emit fileChosen(file); });
+    QAction* entry =
+        menu_->addAction(EntryText(i, list), this, [this, file] { emit fileChosen(file); });
+    entry->setToolTip(ShownName(file));
+    entry->setStatusTip(ShownName(file));
   }
   if (list.isEmpty()) menu_->addAction(tr("(none)"))->setEnabled(false);
 }

@@ -136,6 +136,23 @@ TEST_F(Files, TheRecentFilesMenuOpensALevelAndDropsOneThatIsGone) {
   EXPECT_EQ(window->recentFiles().files().front(), QFileInfo(Path("first.lvl")).absoluteFilePath());
 }
 
+// Two files of one name are told apart in Open Recent by their folders; a name of its own needs
+// none.
+TEST_F(Files, OpenRecentTellsFilesOfTheSameNameApartByTheirFolders) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("old")));
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("new")));
+  ASSERT_TRUE(window->SaveTo(Path("old/room.lvl")));
+  ASSERT_TRUE(window->SaveTo(Path("new/room.lvl")));
+  ASSERT_TRUE(window->SaveTo(Path("hall.lvl")));
+  QCoreApplication::processEvents();  // the menu is rebuilt after the save
+  QStringList texts;
+  for (QAction* action : window->recentFiles().menu()->actions()) texts << action->text();
+  ASSERT_GE(texts.size(), 3);
+  EXPECT_EQ(texts[0], QStringLiteral("&1 hall.lvl"));
+  EXPECT_EQ(texts[1], QStringLiteral("&2 room.lvl — ") + Path("new"));
+  EXPECT_EQ(texts[2], QStringLiteral("&3 room.lvl — ") + Path("old"));
+}
+
 TEST_F(Files, UnsavedChangesAreAskedAboutBeforeTheyAreLost) {
   PaintWallAt({3, 3});
   const Board drawn = document().board();
