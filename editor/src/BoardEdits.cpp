@@ -1,5 +1,5 @@
 // The drawing operations of the editor on a board: strokes, rectangles, flood fill, moving the
-// figure, a new room.
+// figure.
 #include "BoardEdits.h"
 
 #include <algorithm>
@@ -78,15 +78,6 @@ void MoveFigure(Board& board, Cell cell) {
     old = old == PlayerOnCrumbling ? CrumblingFloor : Floor;
   }
   board(cell.x, cell.y) = Player;
-}
-
-Board NewLevelBoard() {
-  Board board;
-  FillRectangle(board, {0, 0}, {boardSize - 1, boardSize - 1}, Wall);
-  FillRectangle(board, {1, 1}, {boardSize - 2, boardSize - 2}, Floor);
-  board(2, boardSize / 2) = Player;
-  board(boardSize - 3, boardSize / 2) = Exit;
-  return board;
 }
 
 }  // namespace velmora::editor

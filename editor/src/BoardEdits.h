@@ -1,5 +1,5 @@
 // The drawing operations of the editor on a board: strokes, rectangles, flood fill, moving the
-// figure, a new room.
+// figure.
 #pragma once
 
 #include <optional>
@@ -35,9 +35,5 @@ std::optional<Cell> FigureCell(const Board& board);
 // crumbling floor under a player on crumbling floor): painting the player moves the figure, as
 // designers of the genre expect, rather than adding one that the game would take as a wall.
 void MoveFigure(Board& board, Cell cell);
-
-// The board of a new level: a room walled all round, the player on the left and the exit on
-// the right of its middle row.
-Board NewLevelBoard();
 
 }  // namespace velmora::editor

@@ -17,6 +17,7 @@
 #include "NotesDialog.h"
 #include "Wording.h"
 #include "velmora/BoardAnimation.h"
+#include "velmora/NewLevel.h"
 #include "velmora/TileSheet.h"
 
 namespace velmora::editor {

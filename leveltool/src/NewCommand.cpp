@@ -5,29 +5,15 @@
 #include "CommandLine.h"
 #include "ToolFiles.h"
 #include "velmora/LevelText.h"
+#include "velmora/NewLevel.h"
 
 namespace velmora::tool {
-
-namespace {
-
-Board Room() {
-  Board board;
-  for (int i = 0; i < boardSize; ++i) {
-    board(i, 0) = board(i, boardSize - 1) = Wall;
-    board(0, i) = board(boardSize - 1, i) = Wall;
-  }
-  board(1, 1) = Player;
-  board(boardSize - 2, boardSize - 2) = Exit;
-  return board;
-}
-
-}  // namespace
 
 int RunNew(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral(
       "Writes a new level text to TEXT ('-' for standard output): a room walled all round, the\n"
-      "player in its top-left corner and the exit in its bottom-right one, to edit from there.\n"
+      "player at (2, 8) and the exit at (13, 8), as the editor's new level, to edit from there.\n"
       "An existing regular file TEXT is only replaced with --force.\n"
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Level text to write."));
@@ -44,7 +30,7 @@ int RunNew(const QStringList& arguments) {
   const QString output = parser.positionalArguments()[0];
   const LevelTextNotes notes{NoteText(command, parser, title), {}, NoteText(command, parser, hint)};
   ReplaceTextOnlyWithForce(command, output, parser.isSet(force), OutputContent::LevelText);
-  WriteOutput(output, FormatLevelText(Room(), notes));
+  WriteOutput(output, FormatLevelText(NewLevelBoard(), notes));
   return 0;
 }
 

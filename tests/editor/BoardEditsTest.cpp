@@ -91,18 +91,5 @@ TEST(MoveFigure, TakesTheFigureTheGameStartsWith) {
   }
 }
 
-TEST(NewLevelBoard, IsAWalledRoomWithAPlayerAndAnExitThatCanBeSolved) {
-  const Board board = NewLevelBoard();
-  for (int i = 0; i < boardSize; ++i) {
-    EXPECT_EQ(board(i, 0), Wall);
-    EXPECT_EQ(board(i, 15), Wall);
-    EXPECT_EQ(board(0, i), Wall);
-    EXPECT_EQ(board(15, i), Wall);
-  }
-  EXPECT_EQ(std::count(board.cells.begin(), board.cells.end(), Player), 1);
-  EXPECT_EQ(std::count(board.cells.begin(), board.cells.end(), Exit), 1);
-  EXPECT_EQ(Solve(board).outcome, SolveOutcome::Solved);
-}
-
 }  // namespace
 }  // namespace velmora::editor

@@ -34,6 +34,12 @@ class DialogCloser {
   int closed_ = 0;
 };
 
+// Waits until `window` is the application's active window, which is where the keys of its
+// buttons work (the window system may say it is active a little before Qt does).
+inline bool WaitUntilActive(QWidget* window) {
+  return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, 5000);
+}
+
 class EditorTest : public ::testing::Test {
  protected:
   void SetUp() override {

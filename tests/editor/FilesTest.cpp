@@ -27,6 +27,7 @@
 #include "FileNames.h"
 #include "support/AsciiBoard.h"
 #include "support/ModalDriver.h"
+#include "velmora/NewLevel.h"
 
 namespace velmora::editor::test {
 namespace {
@@ -199,7 +200,7 @@ TEST_F(Files, TheUnsavedChangesBoxAnswersToItsKeys) {
     PaintWallAt({cell, cell});
     ++cell;
     ModalDriver driver([&c](QWidget* modal) {
-      ASSERT_TRUE(QTest::qWaitForWindowActive(modal));
+      ASSERT_TRUE(WaitUntilActive(modal));
       QTest::keyClick(modal, c.key, Qt::AltModifier);
       EXPECT_TRUE(QTest::qWaitFor([modal] { return !modal->isVisible(); }, 2000));
     });

@@ -48,7 +48,7 @@ class ManPageKeys : public EditorTest {
  protected:
   void Press(const QKeySequence& key) {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(WaitUntilActive(window.get()));
     view().setFocus();
     QTest::keyClick(&view(), key[0].key(), key[0].keyboardModifiers());
   }
@@ -87,7 +87,7 @@ TEST_F(ManPageKeys, EveryKeyItListsWorks) {
           if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
           return;
         }
-        if (!QTest::qWaitForWindowActive(box)) return;
+        if (!WaitUntilActive(box)) return;
         pressed = true;
         QTest::keyClick(box, key[0].key(), key[0].keyboardModifiers());
         // A button's key clicks it after the moment it is shown pressed.

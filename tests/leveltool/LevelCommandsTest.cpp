@@ -12,6 +12,8 @@
 #include <csignal>
 
 #include "ToolProcess.h"
+#include "velmora/LevelText.h"
+#include "velmora/NewLevel.h"
 
 namespace velmora::test {
 namespace {
@@ -226,8 +228,10 @@ TEST_F(LevelCommands, NewWritesASolvableRoomAndNeverReplacesAText) {
   const Outcome made = RunTool({"new", Path("room.txt"), "--title", "My Room", "--hint", "Go."});
   ASSERT_EQ(made.exitCode, 0) << made.Err();
   const QByteArray text = ReadBytes(Path("room.txt"));
-  EXPECT_TRUE(text.startsWith("; title: My Room\n; hint: Go.\n################\n#@..."))
+  EXPECT_TRUE(text.startsWith("; title: My Room\n; hint: Go.\n################\n"))
       << text.toStdString();
+  // The room the editor's New makes too.
+  EXPECT_EQ(ParseLevelText(text.toStdString()), NewLevelBoard()) << text.toStdString();
   EXPECT_EQ(RunTool({"solve", Path("room.txt")}).exitCode, 0);
   EXPECT_EQ(RunTool({"check", Path("room.txt")}).exitCode, 0);
 
