@@ -31,6 +31,7 @@ int RunHint(const QStringList& arguments);
 int RunNew(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunPlay(const QStringList& arguments);
+int RunRate(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunSolve(const QStringList& arguments);
 int RunUnpack(const QStringList& arguments);

@@ -22,6 +22,8 @@ const Command commands[] = {
     {"pack", "Write a level text as a level file", velmora::tool::RunPack},
     {"play", "Play a move string on a level headless and print the outcome",
      velmora::tool::RunPlay},
+    {"rate", "Rate how hard levels are: solution, score, states, lost states, tiles",
+     velmora::tool::RunRate},
     {"render", "Draw a level as a PNG picture, or a play as an animated GIF",
      velmora::tool::RunRender},
     {"solve", "Find a shortest solution of a level", velmora::tool::RunSolve},

@@ -352,6 +352,7 @@ void Explorer::PassBackwards() {
 StateSpace& Explorer::Finish(ExploreOutcome outcome) {
   result_.outcome = outcome;
   result_.states = store_.size();
+  result_.explored = expanded_;
   if (firstWin_ >= 0) {
     result_.exploredBeforeWin = static_cast<std::uint64_t>(firstWin_) + 1;
     result_.shortest = DepthOf(static_cast<std::size_t>(firstWin_)) + 1;

@@ -46,14 +46,17 @@ struct StateSpace {
   ExploreOutcome outcome = ExploreOutcome::Complete;
   // Distinct states found: every reachable one when Complete.
   std::uint64_t states = 0;
+  // States expanded (every key pressed there): all of them when Complete.
+  std::uint64_t explored = 0;
   // Complete: the most presses that any state needs from the start. Otherwise every state that
   // at most this many presses reach was found.
   int depth = 0;
-  // Winning states among those found.
+  // Winning states among those expanded.
   std::uint64_t winning = 0;
   // States that breadth-first order (keys up, right, down, left) expands up to and including
   // the first winning one, as the breadth-first search of Solve counts them; 0 when none of
-  // the states found is winning.
+  // the states expanded is winning (then, if not Complete, a breadth-first search expands more
+  // than `explored` states before its first win).
   std::uint64_t exploredBeforeWin = 0;
   // Presses of a shortest solution, when a winning state was found; -1 otherwise.
   int shortest = -1;
