@@ -6,6 +6,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "ToolProcess.h"
 
@@ -115,6 +118,181 @@ TEST_F(DesignCommands, RateRefusesBadInputBeforeRatingAnything) {
   EXPECT_EQ(threads.exitCode, 2);
   EXPECT_NE(threads.Err().find("rate: --threads '0' is not valid"), std::string::npos)
       << threads.Err();
+}
+
+// The ferry: push the block into the water and walk on, "Rrrr".
+const QByteArray ferryBoard = "#@$~.E##########\n" + walls.repeated(15);
+
+TEST_F(DesignCommands, VerifyHoldsAStoredSolutionToWinningOnItsLastPressAndToBeShortest) {
+  const struct {
+    const char* stored;  // nullptr: none stored
+    const char* solved;  // the verdict when solving
+    const char* replayed;
+    const char* replayedFigures = "4 1 14";  // presses, pushes, score
+  } cases[] = {
+      {"Rrrr", "solved", "replayed"},
+      {"r R r r", "solved", "replayed"},
+      // Wins on its last press, but a bump makes it one press longer than the shortest.
+      {"uRrrr", "FAILED: the stored solution has 5 presses, a shortest one 4", "replayed",
+       "5 1 15"},
+      {"Rrrrr", "FAILED: the stored solution wins after 4 of its 5 presses",
+       "FAILED: the stored solution wins after 4 of its 5 presses"},
+      {"Rrr", "FAILED: the stored solution (3 presses) never shows the win message",
+       "FAILED: the stored solution (3 presses) never shows the win message"},
+      {"Rrx", "FAILED: the stored solution is no move string: moves: unexpected character 'x'",
+       "FAILED: the stored solution is no move string: moves: unexpected character 'x'"},
+      {nullptr, "solved", "FAILED: no stored solution to replay"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray stored = c.stored ? "; solution: " + QByteArray(c.stored) + "\n" : "";
+    const QString level = Write("ferry.txt", "; title: Ferry\n" + stored + ferryBoard);
+    for (const bool replay : {false, true}) {
+      const Outcome outcome =
+          RunTool(replay ? QStringList{"verify", "--replay", level} : QStringList{"verify", level});
+      const QByteArray verdict = replay ? c.replayed : c.solved;
+      const QList<QByteArray> lines = outcome.out.split('\n');
+      ASSERT_GE(lines.size(), 3) << outcome.out.toStdString();
+      EXPECT_TRUE(lines[1].contains("  " + verdict)) << lines[1].toStdString();
+      const bool good = verdict == "solved" || verdict == "replayed";
+      EXPECT_EQ(outcome.exitCode, good ? 0 : 1) << outcome.out.toStdString();
+      if (good) {
+        // The figures of the stored solution, or of the solver's: 4 presses, 1 push, and the
+        // score 4 + 2 * 1 + 5 * 1 block + 3 * 1 kind (water).
+        EXPECT_EQ(lines[1].simplified().split(' ').mid(3, 3).join(' '),
+                  replay ? c.replayedFigures : "4 1 14")
+            << lines[1].toStdString();
+      }
+    }
+  }
+}
+
+// Cells of a corridor that winds through rows 1, 3, ..., 13 of the board, from one side to the
+// other and joined at alternating ends: 104 cells.
+std::vector<std::pair<int, int>> Winding() {
+  std::vector<std::pair<int, int>> path;
+  for (int row = 0; row < 7; ++row) {
+    const int y = 1 + 2 * row;
+    for (int i = 0; i < 14; ++i) path.emplace_back(row % 2 == 0 ? 1 + i : 14 - i, y);
+    if (row < 6) path.emplace_back(row % 2 == 0 ? 14 : 1, y + 1);
+  }
+  return path;
+}
+
+// A level whose shortest solution walks `presses` cells of the winding corridor to the exit.
+// With `crumble`, the first cell is crumbling floor: stepping back off it loses the level after
+// two presses. Its score is its presses, 3 more with the crumbling floor.
+QByteArray WindingLevel(int presses, bool crumble, bool hint = true) {
+  const std::vector<std::pair<int, int>> path = Winding();
+  std::vector<QByteArray> rows(16, QByteArray(16, '#'));
+  std::string moves;
+  for (int i = 0; i <= presses; ++i) {
+    const auto [x, y] = path[static_cast<std::size_t>(i)];
+    rows[static_cast<std::size_t>(y)][x] = i == 0 ? '@' : i == presses ? 'E' : '.';
+    if (i == 0) continue;
+    const auto [px, py] = path[static_cast<std::size_t>(i) - 1];
+    moves += x > px ? 'r' : x < px ? 'l' : y > py ? 'd' : 'u';
+  }
+  if (crumble) rows[1][2] = 'C';
+  QByteArray text = "; title: Winding " + QByteArray::number(presses) + "\n";
+  if (hint) text += "; hint: Follow the corridor.\n";
+  text += "; solution: " + QByteArray::fromStdString(moves) + "\n";
+  for (const QByteArray& row : rows) text += row + "\n";
+  return text;
+}
+
+// The presses of each level of a set of 48 that keeps every rule. Set 1 need not be in order;
+// sets 2 and 3 are; in set 4 every level has crumbling floor, takes 60 presses or more, and four
+// take 100 or more.
+std::vector<int> GoodSetPresses() {
+  std::vector<int> presses;
+  for (int i = 0; i < 12; ++i) presses.push_back(30 - i);
+  for (int i = 0; i < 24; ++i) presses.push_back(10 + 2 * i);
+  for (const int p : {60, 62, 64, 66, 70, 75, 80, 90, 100, 101, 102, 103}) presses.push_back(p);
+  return presses;
+}
+
+class LevelSetRules : public DesignCommands {
+ protected:
+  // Writes the good set into `name`/, with `change` applied to the level texts first.
+  QString WriteSet(const QString& name,
+                   const std::function<void(std::vector<QByteArray>&)>& change = {}) {
+    const std::vector<int> presses = GoodSetPresses();
+    std::vector<QByteArray> texts;
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+      texts.push_back(WindingLevel(presses[i], i >= 36));
+    }
+    if (change) change(texts);
+    EXPECT_TRUE(QDir().mkpath(Path(name)));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].isEmpty()) continue;  // a level left out
+      Write(name + QStringLiteral("/%1-winding.txt").arg(i + 1, 2, 10, QLatin1Char('0')), texts[i]);
+    }
+    return Path(name);
+  }
+};
+
+TEST_F(LevelSetRules, ANumberedSetThatKeepsEveryRulePasses) {
+  const QString set = WriteSet("good");
+  const Outcome solved = RunTool({"verify", set});
+  EXPECT_EQ(solved.exitCode, 0) << solved.out.toStdString();
+  EXPECT_TRUE(solved.out.endsWith("\n48 of 48 levels solved\nset " + set.toUtf8() +
+                                  ": keeps its rules: 48 levels; set 4 has 12 of 12 levels, 4 "
+                                  "of 100 presses or more\n"))
+      << solved.out.toStdString();
+  // Replaying searches nothing, and says so.
+  const Outcome replayed = RunTool({"verify", "--replay", set});
+  EXPECT_EQ(replayed.exitCode, 0) << replayed.out.toStdString();
+  EXPECT_TRUE(replayed.out.endsWith("\n48 of 48 levels replayed\nset " + set.toUtf8() +
+                                    ": keeps its rules: 48 levels; set 4 has 12 of 12 levels, 4 "
+                                    "of 100 presses or more, lost states not searched\n"))
+      << replayed.out.toStdString();
+}
+
+TEST_F(LevelSetRules, EachBrokenRuleIsNamed) {
+  using Texts = std::vector<QByteArray>;
+  const struct {
+    const char* name;
+    std::function<void(Texts&)> change;
+    const char* rule;
+  } cases[] = {
+      {"order", [](Texts& t) { std::swap(t[14], t[15]); },
+       "set 2: %1/15-winding.txt (score 16) comes before %1/16-winding.txt (score 14); a set goes "
+       "in order of the score"},
+      {"short", [](Texts& t) { t[36] = WindingLevel(50, true); },
+       "set 4: %1/37-winding.txt needs only 50 presses; every level of the set needs at least 60"},
+      {"long", [](Texts& t) { t[44] = WindingLevel(99, true); },
+       "set 4: 3 of its levels need 100 presses or more; at least 4 must"},
+      {"lost", [](Texts& t) { t[36] = WindingLevel(60, false); },
+       "set 4: %1/37-winding.txt can still be won from every state within its first 10 presses; "
+       "each level of the set has one that is lost"},
+      {"hint", [](Texts& t) { t[19] = WindingLevel(24, false, false); },
+       "%1/20-winding.txt has no hint; every level of a set has both"},
+      {"gap", [](Texts& t) { t[29].clear(); },
+       "%1/31-winding.txt is numbered 31 where 30 comes next: the numbers run from 01 without a "
+       "gap or a repeat"},
+  };
+  for (const auto& c : cases) {
+    const QString set = WriteSet(c.name, c.change);
+    const Outcome outcome = RunTool({"verify", set});
+    EXPECT_EQ(outcome.exitCode, 1) << c.name;
+    EXPECT_TRUE(outcome.out.contains(
+        "SET RULE BROKEN: " + QString(c.rule).replace("%1", set).toUtf8() + "\n"))
+        << c.name << ":\n"
+        << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.out.endsWith("\nset " + set.toUtf8() + ": breaks 1 rule\n"))
+        << c.name << ":\n"
+        << outcome.out.toStdString();
+  }
+}
+
+TEST_F(LevelSetRules, OnlyAFolderOfNumberedTextsIsASet) {
+  // A level file among the texts: no set rules, though the hints are missing.
+  ASSERT_TRUE(QDir().mkpath(Path("mixed")));
+  Write("mixed/01-a.txt", WindingLevel(5, false, false));
+  Write("mixed/02-b.lvl", QByteArray("\x01").repeated(256));
+  const Outcome outcome = RunTool({"verify", Path("mixed")});
+  EXPECT_FALSE(outcome.out.contains("set ")) << outcome.out.toStdString();
+  EXPECT_FALSE(outcome.out.contains("SET RULE")) << outcome.out.toStdString();
 }
 
 }  // namespace
