@@ -50,6 +50,14 @@ std::string Percent(std::uint64_t part, std::uint64_t whole) {
   return text;
 }
 
+// A figure after a mark such as ">": built by appending, which g++ 12 does not wrongly warn
+// about (-Wrestrict) as it does for the sum of a literal and a number's text.
+std::string Marked(const char* mark, std::uint64_t figure) {
+  std::string text = mark;
+  text += std::to_string(figure);
+  return text;
+}
+
 bool Complete(const Rating& rating) { return rating.space.outcome == ExploreOutcome::Complete; }
 
 // The fewest presses to a lost state, as far as it is known: "never" when none is lost, "<=N"
@@ -62,8 +70,9 @@ std::string LostAfter(const Rating& rating) {
   if (!rating.nearLost) return "?";
   switch (rating.nearLost->outcome) {
     case LostStateSearch::Outcome::Found:
-      return (rating.nearLost->fewest ? "" : "<=") + std::to_string(rating.nearLost->presses);
-    case LostStateSearch::Outcome::NoneWithin: return ">" + std::to_string(nearLostPresses);
+      return Marked(rating.nearLost->fewest ? "" : "<=",
+                    static_cast<std::uint64_t>(rating.nearLost->presses));
+    case LostStateSearch::Outcome::NoneWithin: return Marked(">", nearLostPresses);
     case LostStateSearch::Outcome::Unknown: break;
   }
   return "?";
@@ -98,12 +107,12 @@ std::vector<std::string> Row(const std::string& name, const Rating& rating) {
   const bool solved = rating.solve.outcome == SolveOutcome::Solved;
   const auto figure = [&](int value) { return solved ? std::to_string(value) : std::string("-"); };
   const StateSpace& space = rating.space;
-  const std::string states = (Complete(rating) ? "" : ">") + std::to_string(space.states);
+  const std::string states = Marked(Complete(rating) ? "" : ">", space.states);
   std::string bfs = "-";
   if (space.exploredBeforeWin > 0) {
     bfs = std::to_string(space.exploredBeforeWin);
   } else if (!Complete(rating)) {
-    bfs = ">" + std::to_string(space.explored);
+    bfs = Marked(">", space.explored);
   }
   return {name,
           figure(rating.score),
