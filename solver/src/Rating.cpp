@@ -2,10 +2,12 @@
 #include "velmora/Rating.h"
 
 #include <array>
+#include <cctype>
 
 #include "SearchRules.h"
 #include "TouchProbe.h"
 #include "velmora/HeadlessRules.h"
+#include "velmora/Moves.h"
 #include "velmora/TileTable.h"
 
 namespace velmora {
@@ -28,6 +30,19 @@ bool MovedBlock(const Board& before, const Board& after) {
     if (before.cells[cell] == Block && after.cells[cell] != Block) return true;
   }
   return false;
+}
+
+std::string MarkedMoves(const Board& level, const std::vector<KeyCode>& moves) {
+  detail::SearchRules rules;
+  StartLevel(rules, level);
+  std::string text;
+  for (const KeyCode key : moves) {
+    const Board before = rules.board;
+    rules.HandleKeyDown(static_cast<std::int16_t>(key), 0);
+    const char letter = MoveLetter(key);
+    text += MovedBlock(before, rules.board) ? letter : static_cast<char>(std::tolower(letter));
+  }
+  return text;
 }
 
 PlayFigures MeasurePlay(const Board& level, const std::vector<KeyCode>& moves) {

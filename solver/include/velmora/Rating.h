@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "velmora/Board.h"
@@ -21,6 +22,10 @@ CodeSet KindsOnBoard(const Board& level);
 // Whether a key press that turned `before` into `after` pushed a block: a cell that held one
 // holds something else (the block moved on, sank or locked into a socket).
 bool MovedBlock(const Board& before, const Board& after);
+
+// The move string of `moves` played from the start of `level`, in the Sokoban habit: one letter
+// per press, a capital where it pushed a block ("uRRdL").
+std::string MarkedMoves(const Board& level, const std::vector<KeyCode>& moves);
 
 // What a play of `moves` from the start of `level` does.
 struct PlayFigures {
