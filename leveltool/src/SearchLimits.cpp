@@ -52,13 +52,14 @@ std::string MiB(std::size_t bytes) {
   return text;
 }
 
-SearchLimits::SearchLimits(QCommandLineParser& parser, const QString& what)
+SearchLimits::SearchLimits(QCommandLineParser& parser, const QString& what,
+                           const QString& stateDefault)
     : maxStates_(QStringLiteral("max-states"),
-                 QStringLiteral("Store at most N distinct states in %1, 1 to %2 (default: as "
-                                "many as fit in the memory limit); a limit that cannot fit in "
-                                "it is refused.")
+                 QStringLiteral("Store at most N distinct states in %1, 1 to %2 (default: %3); a "
+                                "limit that cannot fit in the memory limit is refused.")
                      .arg(what)
-                     .arg(largestStateLimit),
+                     .arg(largestStateLimit)
+                     .arg(stateDefault),
                  QStringLiteral("N")),
       memory_(QStringLiteral("memory"),
               QStringLiteral("Keep everything %1 holds within SIZE, e.g. 512M or 4G (default: "

@@ -18,8 +18,9 @@ inline constexpr unsigned long long largestStateLimit = 1ULL << 30;
 class SearchLimits {
  public:
   // Adds the three options to `parser`; `what` says what they bound ("the search", "each
-  // search").
-  SearchLimits(QCommandLineParser& parser, const QString& what);
+  // search"), `stateDefault` what the state limit is without --max-states.
+  SearchLimits(QCommandLineParser& parser, const QString& what,
+               const QString& stateDefault = QStringLiteral("as many as fit in the memory limit"));
 
   // The limits after parsing, for `command`'s messages. Throws ToolError for a value that is
   // not valid or a memory limit that is more than the machine has. Without --memory, the

@@ -147,9 +147,7 @@ std::string MoveString(const std::vector<KeyPressReport>& presses) {
 }
 
 std::string MoveString(const Board& level, const std::vector<KeyCode>& keys) {
-  HeadlessRules game;
-  StartLevel(game, level);
-  return MoveString(TracePlay(game, keys));
+  return MarkedMoves(level, keys);
 }
 
 }  // namespace velmora::tool

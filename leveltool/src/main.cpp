@@ -16,6 +16,8 @@ using velmora::tool::Command;
 const Command commands[] = {
     {"check", "Tell what a level does differently from what its picture suggests",
      velmora::tool::RunCheck},
+    {"generate", "Make a level to start from: solvable, with the tiles asked for",
+     velmora::tool::RunGenerate},
     {"hint", "The next key of a shortest solution from a position", velmora::tool::RunHint},
     {"new", "Write a new level text: a walled room with a player and an exit",
      velmora::tool::RunNew},

@@ -120,6 +120,76 @@ TEST_F(DesignCommands, RateRefusesBadInputBeforeRatingAnything) {
       << threads.Err();
 }
 
+TEST_F(DesignCommands, GenerateWritesASolvedLevelThatTheSameOptionsMakeAgain) {
+  const QStringList options{"--seed",  "12", "--tiles",      "Block,~", "--room",   "8x6",
+                            "--tries", "48", "--max-states", "50000",   "--memory", "512M"};
+  const Outcome one = RunTool(QStringList{"generate", Path("one.txt"), "--threads", "1"} + options);
+  ASSERT_EQ(one.exitCode, 0) << one.Err();
+  const Outcome four =
+      RunTool(QStringList{"generate", Path("four.txt"), "--threads", "4"} + options);
+  ASSERT_EQ(four.exitCode, 0) << four.Err();
+  const QByteArray text = ReadBytes(Path("one.txt"));
+  EXPECT_EQ(ReadBytes(Path("four.txt")), text);
+  EXPECT_TRUE(
+      text.startsWith("; title: Generated, seed 12\n; Made by: velmora-level generate "
+                      "OUT.txt --seed 12 --tiles Block,Water --room 8x6 --min-presses 0 "
+                      "--tries 48 --max-states 50000\n"))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains("\n; Rating: score ")) << text.toStdString();
+  EXPECT_TRUE(text.contains("\n; solution: ")) << text.toStdString();
+  // Its stored solution is a shortest one, and its kinds are there.
+  const Outcome verified = RunTool({"verify", Path("one.txt")});
+  EXPECT_EQ(verified.exitCode, 0) << verified.out.toStdString();
+  EXPECT_TRUE(verified.out.split('\n')[1].endsWith("solved")) << verified.out.toStdString();
+  const Outcome rated = RunTool({"rate", "--json", Path("one.txt")});
+  const QJsonObject rating = QJsonDocument::fromJson(rated.out).array()[0].toObject();
+  EXPECT_EQ(rating["kinds"].toArray(), QJsonArray({"Block", "Water", "Exit"}));
+  EXPECT_EQ(rating["touched"].toArray(), QJsonArray({"Block", "Water", "Exit"}));
+
+  // An existing file is only replaced with --force.
+  const Outcome again = RunTool(QStringList{"generate", Path("one.txt")} + options);
+  EXPECT_EQ(again.exitCode, 2);
+  EXPECT_NE(again.Err().find("exists; give --force"), std::string::npos) << again.Err();
+}
+
+TEST_F(DesignCommands, GenerateRefusesWhatItCannotMeet) {
+  const struct {
+    QStringList options;
+    int status;
+    const char* says;
+  } cases[] = {
+      {{"--tiles", "Block,Lava"}, 2, "generate: --tiles 'Lava' names no tile kind; expected"},
+      {{"--tiles", "Floor"}, 2, "generate: the tile kinds to use are"},
+      {{"--tiles", "~"}, 2, "generate: Water plays a part only where a block is pushed"},
+      {{"--room", "8*6"}, 2, "generate: --room '8*6' is not valid"},
+      {{"--room", "20x6"}, 2, "generate: a room of 20x6 does not fit"},
+      {{"--tries", "0"}, 2, "generate: --tries '0' is not valid"},
+      {{"--tiles", "", "--room", "3x3", "--min-presses", "40", "--tries", "8"},
+       1,
+       "generate: no level of 40 presses or more was found in 8 tries in a 3x3 room"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = RunTool(QStringList{"generate", Path("out.txt")} + c.options);
+    EXPECT_EQ(outcome.exitCode, c.status) << c.options.join(' ').toStdString();
+    EXPECT_NE(outcome.Err().find(c.says), std::string::npos) << outcome.Err();
+    EXPECT_FALSE(QFile::exists(Path("out.txt"))) << "nothing is written";
+  }
+}
+
+TEST_F(DesignCommands, GenerateCutShortByTimeSaysSo) {
+  const Outcome outcome =
+      RunTool({"generate", Path("out.txt"), "--seed", "3", "--room", "12x10", "--tries", "100000",
+               "--time", "1", "--threads", "2", "--memory", "512M"});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.Err();
+  const QByteArray text = ReadBytes(Path("out.txt"));
+  EXPECT_TRUE(text.contains("\n; Cut short after ")) << text.toStdString();
+  EXPECT_TRUE(
+      text.contains(" of 100000 tries: the best level so far, which the same options need "
+                    "not make again.\n"))
+      << text.toStdString();
+  EXPECT_EQ(RunTool({"verify", Path("out.txt")}).exitCode, 0);
+}
+
 // The ferry: push the block into the water and walk on, "Rrrr".
 const QByteArray ferryBoard = "#@$~.E##########\n" + walls.repeated(15);
 
