@@ -234,16 +234,6 @@ Board CutDown(Layout layout, int presses, const CodeSet& kinds, const SolveOptio
   return board;
 }
 
-std::string KindNames(const CodeSet& kinds, const char* separator) {
-  std::string text;
-  for (const TileInfo& tile : tileTable) {
-    if (!kinds.test(tile.code)) continue;
-    if (!text.empty()) text += separator;
-    text += tile.name;
-  }
-  return text;
-}
-
 }  // namespace
 
 std::optional<std::string> RefuseRequest(const GenerateOptions& options) {

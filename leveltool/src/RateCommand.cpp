@@ -24,15 +24,7 @@ namespace {
 
 constexpr int exitUnsolved = 1;
 
-std::string Names(const CodeSet& kinds, const char* separator = " ") {
-  std::string text;
-  for (const TileInfo& tile : tileTable) {
-    if (!kinds.test(tile.code)) continue;
-    if (!text.empty()) text += separator;
-    text += tile.name;
-  }
-  return text;
-}
+std::string Names(const CodeSet& kinds) { return KindNames(kinds, " "); }
 
 QJsonArray NameList(const CodeSet& kinds) {
   QJsonArray names;

@@ -25,6 +25,16 @@ CodeSet KindsOnBoard(const Board& level) {
   return present & RatedKinds();
 }
 
+std::string KindNames(const CodeSet& kinds, std::string_view separator) {
+  std::string text;
+  for (const TileInfo& tile : tileTable) {
+    if (!kinds.test(tile.code)) continue;
+    if (!text.empty()) text += separator;
+    text += tile.name;
+  }
+  return text;
+}
+
 bool MovedBlock(const Board& before, const Board& after) {
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (before.cells[cell] == Block && after.cells[cell] != Block) return true;

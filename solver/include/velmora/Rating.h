@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/Board.h"
@@ -18,6 +19,9 @@ namespace velmora {
 CodeSet RatedKinds();
 // The rated kinds that `level` holds.
 CodeSet KindsOnBoard(const Board& level);
+
+// The tile table's names of `kinds`, in the table's order, with `separator` between them.
+std::string KindNames(const CodeSet& kinds, std::string_view separator);
 
 // Whether a key press that turned `before` into `after` pushed a block: a cell that held one
 // holds something else (the block moved on, sank or locked into a socket).
