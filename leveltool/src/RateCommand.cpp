@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ std::string LostAfter(const Rating& rating) {
     case LostStateSearch::Outcome::Unknown: break;
   }
   return "?";
+}
+
+// The fewest presses from the start to a lost state, where they are known exactly.
+std::optional<int> FewestToLost(const Rating& rating) {
+  if (Complete(rating)) {
+    if (rating.space.firstLost < 0) return std::nullopt;
+    return rating.space.firstLost;
+  }
+  if (rating.nearLost && rating.nearLost->outcome == LostStateSearch::Outcome::Found &&
+      rating.nearLost->fewest) {
+    return rating.nearLost->presses;
+  }
+  return std::nullopt;
 }
 
 std::vector<KeyCode> LostMoves(const Rating& rating) {
@@ -192,10 +206,10 @@ QJsonObject Json(const std::string& name, const LevelSource& source, const Ratin
   } else {
     object.insert(QStringLiteral("statesReason"), QString::fromStdString(space.reason));
   }
-  const std::string lostAfter = LostAfter(rating);
-  if (lostAfter != "?" && lostAfter != "never" && lostAfter[0] != '>' && lostAfter[0] != '<') {
-    object.insert(QStringLiteral("firstLost"), std::stoi(lostAfter));
+  if (const std::optional<int> fewest = FewestToLost(rating)) {
+    object.insert(QStringLiteral("firstLost"), *fewest);
   }
+  const std::string lostAfter = LostAfter(rating);
   if (const std::vector<KeyCode> lost = LostMoves(rating); !lost.empty()) {
     object.insert(QStringLiteral("lostMoves"), QString::fromStdString(MoveString(level, lost)));
   }
