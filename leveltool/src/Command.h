@@ -27,10 +27,12 @@ struct Command {
 };
 
 int RunCheck(const QStringList& arguments);
+int RunGenerate(const QStringList& arguments);
 int RunHint(const QStringList& arguments);
 int RunNew(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunPlay(const QStringList& arguments);
+int RunRate(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunSolve(const QStringList& arguments);
 int RunUnpack(const QStringList& arguments);

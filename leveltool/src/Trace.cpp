@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "velmora/Moves.h"
+#include "velmora/Rating.h"
 #include "velmora/TileTable.h"
 
 namespace velmora::tool {
@@ -78,12 +79,12 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
   const TileCode target = before(tx, ty);
   const bool moved = x1 != x0 || y1 != y0;
 
+  report.pushed = MovedBlock(before, after);
   std::string changes;
   for (int y = 0; y < boardSize; ++y) {
     for (int x = 0; x < boardSize; ++x) {
       const TileCode was = before(x, y);
       const TileCode is = after(x, y);
-      if (was == Block && is != Block) report.pushed = true;
       if (was == is) continue;
       if (is == Block) Join(changes, "pushed a block to " + At(x, y));
       if (was == Water && is == Floor) Join(changes, "sank a block in the water at " + At(x, y));
@@ -146,9 +147,7 @@ std::string MoveString(const std::vector<KeyPressReport>& presses) {
 }
 
 std::string MoveString(const Board& level, const std::vector<KeyCode>& keys) {
-  HeadlessRules game;
-  StartLevel(game, level);
-  return MoveString(TracePlay(game, keys));
+  return MarkedMoves(level, keys);
 }
 
 }  // namespace velmora::tool

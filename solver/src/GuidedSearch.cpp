@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "BumpWalls.h"
 #include "Engines.h"
 #include "FillBound.h"
 #include "KeyList.h"
@@ -97,21 +98,6 @@ class Whole final : public Codec {
  private:
   StateCodec codec_;
 };
-
-// Hidden walls and sealing blocks act exactly as walls do, for the player and for blocks: a
-// bump only turns them into the wall they already act as. Searching with walls in their place
-// keeps apart no states that play could tell apart.
-Board WithWallsForBumps(const Board& level, Position start) {
-  Board board = level;
-  const std::size_t startCell = Board::Index(start.x, start.y);
-  for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    if (cell == startCell) continue;  // the player stands there, whatever it holds
-    if (board.cells[cell] == HiddenWall || board.cells[cell] == SealingBlock) {
-      board.cells[cell] = Wall;
-    }
-  }
-  return board;
-}
 
 // A state and a key pressed there, chosen the same way by every codec and thread count: the
 // least player cell, then the least board, then the first key.

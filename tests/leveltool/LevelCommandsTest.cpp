@@ -346,8 +346,8 @@ TEST_F(LevelCommands, VerifyPrintsATableAndFailsOnAnyLevelWithoutASolution) {
 }
 
 TEST_F(LevelCommands, EveryCommandHasHelpThatNamesTheManPageAndTheDoubleDash) {
-  for (const char* command :
-       {"check", "hint", "new", "pack", "play", "render", "solve", "unpack", "verify"}) {
+  for (const char* command : {"check", "generate", "hint", "new", "pack", "play", "rate", "render",
+                              "solve", "unpack", "verify"}) {
     for (const char* help : {"--help", "--help-all"}) {
       const Outcome outcome = RunTool({command, help});
       EXPECT_EQ(outcome.exitCode, 0) << command << " " << help << ": " << outcome.Err();
