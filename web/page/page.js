@@ -81,10 +81,13 @@
     const css = (devicePixels) => `${devicePixels / ratio}px`;
     area.style.width = css(areaWidth * factor);
     area.style.height = css(areaHeight * factor);
-    area.style.left = css(Math.max(0, Math.floor((width - areaWidth * factor) / 2)));
-    area.style.top = css(Math.max(0, Math.floor((height - areaHeight * factor) / 2)));
     canvas.style.width = css(boardPixels * factor);
     canvas.style.height = css(boardPixels * factor);
+    // Centred, at whole CSS pixels (whole device pixels too at a whole ratio): the browser
+    // places the canvas at whole CSS pixels, whatever finer place it is given.
+    const margin = (room) => `${Math.max(0, Math.floor(room / ratio / 2))}px`;
+    area.style.left = margin(width - areaWidth * factor);
+    area.style.top = margin(height - areaHeight * factor);
   }
 
   // Zooming or moving to another screen changes the ratio, which not every browser reports as
@@ -199,6 +202,13 @@
   }
 
   window.addEventListener("keydown", (event) => {
+    if (state === "won") {
+      // The win box takes every key, wherever the focus is, and closes on Enter, Space or Escape.
+      if (event.key === "Tab") return;
+      event.preventDefault();
+      if (event.key === "Enter" || event.key === " " || event.key === "Escape") closeWinBox();
+      return;
+    }
     if (state !== "playing") return;
     // Keys with Ctrl, Alt or Meta are the browser's own (reload, back, ...).
     if (event.ctrlKey || event.altKey || event.metaKey) return;
@@ -206,17 +216,17 @@
     if (keyCode !== undefined || scrollingKeys.has(event.key)) event.preventDefault();
     // Auto-repeated key-downs are moves like any other.
     if (keyCode !== undefined) press(keyCode, event.shiftKey ? 1 : 0);
-  });
+  }, { capture: true });
 
-  winBox.addEventListener("keydown", (event) => {
-    if (event.key === "Tab") return;
-    event.preventDefault();
-    event.stopPropagation();
-    if (event.key === "Enter" || event.key === " " || event.key === "Escape") winBox.close();
-  });
-  byId("win-ok").addEventListener("click", () => winBox.close());
-  winBox.addEventListener("close", () => {
+  // Play goes on at once: the next key counts, even before the box has finished closing.
+  function closeWinBox() {
     if (state === "won") state = "playing";
+    winBox.close();
+  }
+  byId("win-ok").addEventListener("click", closeWinBox);
+  winBox.addEventListener("cancel", (event) => {
+    event.preventDefault();
+    closeWinBox();
   });
 
   // --- The player's own levels: picked, dropped, or carried by the link -----------------------
