@@ -35,14 +35,20 @@
   let game = null;
   let picture = null;
 
-  // The game's module is added only now, so that the prompt does not wait for it.
-  const gameModule = new Promise((resolve, reject) => {
+  const loadScript = (source) => new Promise((resolve, reject) => {
     const script = document.createElement("script");
-    script.src = "game.js";
-    script.onload = () => globalThis.VelmoraGame().then(resolve, reject);
-    script.onerror = () => reject(new Error("game.js cannot be loaded"));
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${source} cannot be loaded`));
     document.head.append(script);
-  }).then((loaded) => {
+  });
+
+  // The game's module and the sample levels are added only now, so that the prompt does not
+  // wait for them.
+  const gameModule = Promise.all([
+    loadScript("game.js").then(() => globalThis.VelmoraGame()),
+    loadScript("levels.js"),
+  ]).then(([loaded]) => {
     game = loaded;
     for (const [name, base64] of globalThis.velmoraSampleLevels || []) {
       addFile(name, Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
@@ -99,6 +105,13 @@
 
   function paint() {
     context.putImageData(picture, 0, 0);
+  }
+
+  // Repaints the cells from (left, top) to (right, bottom), inclusive.
+  function paintCells(left, top, right, bottom) {
+    const cell = boardPixels / 16;
+    context.putImageData(picture, 0, 0, left * cell, top * cell, (right - left + 1) * cell,
+      (bottom - top + 1) * cell);
   }
 
   // --- Start-up: the prompt, and the box that says why a game cannot start ---------------------
@@ -193,9 +206,11 @@
   // --- Playing --------------------------------------------------------------------------------
   function press(keyCode, shift) {
     const outcome = game._velmora_press(keyCode, shift);
-    if (outcome & 1) paint();
+    if (outcome & 0x10000) {
+      paintCells(outcome & 15, (outcome >> 4) & 15, (outcome >> 8) & 15, (outcome >> 12) & 15);
+    }
     // The win box comes once the winning press has been drawn, and takes every key until closed.
-    if (outcome & 2) {
+    if (outcome & 0x20000) {
       state = "won";
       winBox.showModal();
     }

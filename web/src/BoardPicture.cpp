@@ -1,7 +1,9 @@
 // The board's picture, drawn tile by tile from the sheet's own pixels.
 #include "BoardPicture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "velmora/TileTable.h"
 
@@ -56,6 +58,10 @@ bool BoardPicture::Show(const Board& board) {
       if (cell == shown) continue;
       cell = shown;
       changed = true;
+      changed_.left = std::min(changed_.left, x);
+      changed_.top = std::min(changed_.top, y);
+      changed_.right = std::max(changed_.right, x);
+      changed_.bottom = std::max(changed_.bottom, y);
       const Tile& tile = Tiles()[static_cast<std::size_t>(shown)];
       std::uint8_t* to = &pixels_[static_cast<std::size_t>(y) * tileSize * pictureRowBytes +
                                   static_cast<std::size_t>(x) * rowBytes];
@@ -66,5 +72,7 @@ bool BoardPicture::Show(const Board& board) {
   }
   return changed;
 }
+
+BoardPicture::Area BoardPicture::TakeChanges() { return std::exchange(changed_, Area{}); }
 
 }  // namespace velmora::web

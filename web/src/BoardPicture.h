@@ -16,9 +16,21 @@ class BoardPicture {
   // Every cell starts showing no tile: transparent black.
   BoardPicture();
 
+  // The cells whose tiles changed: columns left to right and rows top to bottom, inclusive.
+  struct Area {
+    int left = boardSize;
+    int top = boardSize;
+    int right = -1;
+    int bottom = -1;
+    bool Empty() const { return right < left; }
+  };
+
   // Gives each cell the tile that the game shows for its code in `board`. Only cells whose tile
-  // changes are copied; returns whether any did, so that the page repaints only then.
+  // changes are copied, and they are added to the changed area; returns whether any changed.
   bool Show(const Board& board);
+
+  // The area changed since the last call, so that the page repaints only that much.
+  Area TakeChanges();
 
   // Row by row from the top-left, four bytes (red, green, blue, alpha) per pixel, as a canvas's
   // ImageData holds them.
@@ -28,6 +40,7 @@ class BoardPicture {
   static constexpr int noTile = -1;
   std::array<std::uint8_t, static_cast<std::size_t>(size) * size * 4> pixels_{};
   std::array<int, cellCount> shown_;
+  Area changed_;
 };
 
 }  // namespace velmora::web

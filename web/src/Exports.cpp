@@ -50,13 +50,17 @@ EMSCRIPTEN_KEEPALIVE int velmora_start(const char* name, std::size_t size) {
 // Ends the game: the page shows no board until the next start.
 EMSCRIPTEN_KEEPALIVE void velmora_end() { game.reset(); }
 
-// One key-down (the Windows key code and Shift 1, Ctrl 2, Alt 4). Returns bit 0 when the board's
-// picture changed and bit 1 when the win message is to be shown.
+// One key-down (the Windows key code and Shift 1, Ctrl 2, Alt 4). Returns bit 16 when the
+// board's picture changed, with the cells that changed in the bits below, left | top << 4 |
+// right << 8 | bottom << 12 (inclusive), and bit 17 when the win message is to be shown.
 EMSCRIPTEN_KEEPALIVE int velmora_press(int keyCode, int shift) {
   if (!game) return 0;
   const velmora::web::PressOutcome outcome =
       game->Press(static_cast<std::int16_t>(keyCode), static_cast<std::int16_t>(shift));
-  return (outcome.repaint ? 1 : 0) | (outcome.winMessage ? 2 : 0);
+  const auto& area = outcome.repaint;
+  const int repaint =
+      area.Empty() ? 0 : 1 << 16 | area.left | area.top << 4 | area.right << 8 | area.bottom << 12;
+  return repaint | (outcome.winMessage ? 1 << 17 : 0);
 }
 
 // The board's picture, 256 x 256 RGBA pixels, valid until the game ends; null without a game.

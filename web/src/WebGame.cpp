@@ -10,13 +10,13 @@ void WebGame::HandleLoad(const std::string& fileName) {
 }
 
 PressOutcome WebGame::Press(std::int16_t keyCode, std::int16_t shift) {
-  repaint_ = false;
   winMessage_ = false;
+  picture_.TakeChanges();
   HandleKeyDown(keyCode, shift);
-  return {repaint_, winMessage_};
+  return {picture_.TakeChanges(), winMessage_};
 }
 
-void WebGame::DrawBoard() { repaint_ = picture_.Show(board) || repaint_; }
+void WebGame::DrawBoard() { picture_.Show(board); }
 
 void WebGame::ShowWinMessage() { winMessage_ = true; }
 

@@ -10,8 +10,8 @@ namespace velmora::web {
 
 // What one key press calls for in the page.
 struct PressOutcome {
-  bool repaint = false;     // the board's picture changed
-  bool winMessage = false;  // "You have won this level!" is to be shown
+  BoardPicture::Area repaint;  // the cells whose picture changed
+  bool winMessage = false;     // "You have won this level!" is to be shown
 };
 
 class WebGame : public Rules {
@@ -24,7 +24,7 @@ class WebGame : public Rules {
   // One key-down, handed to the rules' key handler.
   PressOutcome Press(std::int16_t keyCode, std::int16_t shift);
 
-  const BoardPicture& Picture() const { return picture_; }
+  BoardPicture& Picture() { return picture_; }
 
  protected:
   void DrawBoard() override;
@@ -35,7 +35,6 @@ class WebGame : public Rules {
 
  private:
   BoardPicture picture_;
-  bool repaint_ = false;
   bool winMessage_ = false;
 };
 
