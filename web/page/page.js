@@ -197,6 +197,11 @@
     event.preventDefault();
     start("");
   });
+  // The browser may close a box by itself (Escape pressed again and again); for the prompt that
+  // is Cancel.
+  prompt.addEventListener("close", () => {
+    if (state === "prompt") start("");
+  });
   byId("failure-ok").addEventListener("click", () => failureBox.close());
   failureBox.addEventListener("close", () => {
     if (state === "failed") endGame();
@@ -242,6 +247,9 @@
   winBox.addEventListener("cancel", (event) => {
     event.preventDefault();
     closeWinBox();
+  });
+  winBox.addEventListener("close", () => {
+    if (state === "won") state = "playing";
   });
 
   // --- The player's own levels: picked, dropped, or carried by the link -----------------------
