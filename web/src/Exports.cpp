@@ -7,7 +7,6 @@
 
 #include "PageFolder.h"
 #include "WebGame.h"
-#include "velmora/LevelFile.h"
 #include "velmora/WebLink.h"
 
 namespace {
@@ -35,7 +34,7 @@ extern "C" {
 // the level is loaded and drawn; 0 when it cannot be used, with the message of the box that
 // says so in velmora_text(), as the desktop game words it.
 EMSCRIPTEN_KEEPALIVE int velmora_start(const char* name, std::size_t size) {
-  Folder();
+  Folder();  // a relative name is looked up there
   game.emplace();
   try {
     game->HandleLoad(Text(name, size));

@@ -24,7 +24,7 @@ class WebGame : public Rules {
   // One key-down, handed to the rules' key handler.
   PressOutcome Press(std::int16_t keyCode, std::int16_t shift);
 
-  BoardPicture& Picture() { return picture_; }
+  const BoardPicture& Picture() const { return picture_; }
 
  protected:
   void DrawBoard() override;
