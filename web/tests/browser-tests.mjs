@@ -250,6 +250,22 @@ for (const modeIndex of [0, 1]) {
         assert.equal(await page.problemText(), packed);
         assert.equal(await page.fieldValue(), "");
       });
+    await t.test("a level file dropped on the win box opens the prompt with its name, and plays",
+      async () => {
+        const text = tool.scratchFile(".txt", ferry);
+        const level = tool.scratchFile(".lvl");
+        await tool.run(["pack", text, level]);
+        await page.start("01-first-steps.lvl");
+        const first = textFile("levels/01-first-steps.txt");
+        await page.play(await tool.solve(first));
+        assert.equal(await page.winBoxOpen(), true);
+        await page.sendDrop("my level.lvl", readFileSync(level));
+        await page.waitForField("my level.lvl");
+        assert.equal(await page.winBoxOpen(), false);
+        await page.page.click("#prompt-ok");
+        await page.waitForBoard();
+        await sameBoard(text);
+      });
     await t.test("a file dropped during a game brings the prompt back, filled in", async () => {
       await page.start("01-first-steps.lvl");
       await page.sendDrop("ferry.txt", Buffer.from(ferry));
