@@ -92,8 +92,12 @@ export class GamePage {
     return new GamePage(page, address);
   }
 
+  // Changes the window's size, and waits for the page to have laid out the game area for it.
   async setViewport(width, height, scale = 1) {
     await this.page.setViewport({ width, height, deviceScaleFactor: scale });
+    await this.page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(resolve));
+    }));
   }
 
   // Loads the page afresh (with `fragment`, such as a level link) and waits for the prompt.
@@ -141,36 +145,38 @@ export class GamePage {
   // Opens a level by name from a freshly loaded page (with `fragment`, such as its link) and
   // waits for its board, in as few round trips to the browser as it takes.
   async start(name, fragment = "") {
+    // A query of its own makes every load a new page, even where only the fragment differs.
     this.loads = (this.loads || 0) + 1;
     await this.page.goto(`${this.address}?${this.loads}${fragment}`,
       { waitUntil: "domcontentloaded" });
-    await this.answerInPage(name, { fromLink: fragment !== "" });
+    await this.answerInPage(name, { filled: fragment ? "shared.lvl" : null });
   }
 
-  // Opens the level that `fragment` links to, as shared.lvl, in the page as it is: changing the
-  // fragment ends the game there and brings back the prompt.
-  async startFromLink(fragment) {
+  // Opens a level by name in the page as it is, without loading it again: the link `fragment`
+  // ends the game there and brings back the prompt, filled with shared.lvl (the link's level),
+  // which is then answered with `name`.
+  async switchTo(name, fragment) {
     await this.page.evaluate((link) => {
       window.location.hash = "";
       window.location.hash = link;
     }, fragment);
-    await this.answerInPage("shared.lvl", { fromLink: true });
+    await this.answerInPage(name, { filled: "shared.lvl" });
   }
 
-  // Waits for the prompt (and, for a link, for the prompt to be filled in), answers it with
-  // `name` and OK, and waits for the board.
-  async answerInPage(name, { fromLink = false } = {}) {
-    await this.page.evaluate(async (wanted, link) => {
+  // Waits for the prompt (and until it is `filled` in, if given), answers it with `name` and OK,
+  // and waits for the board.
+  async answerInPage(name, { filled = null } = {}) {
+    await this.page.evaluate(async (wanted, fill) => {
       const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
       const byId = (id) => document.getElementById(id);
       while (!byId("prompt")?.open) await frame();
-      while (link && byId("file-name").value !== wanted && byId("prompt-problem").hidden) {
+      while (fill && byId("file-name").value !== fill && byId("prompt-problem").hidden) {
         await frame();
       }
       byId("file-name").value = wanted;
       byId("prompt-ok").click();
       while (byId("game-area").hidden && !byId("failure").open) await frame();
-    }, name, fromLink);
+    }, name, filled);
     if (!(await this.page.$eval("#failure", (box) => box.open))) return;
     throw new Error(`'${name}' does not open: ${await this.page.$eval("#failure-text",
       (p) => p.textContent)}`);
@@ -265,7 +271,7 @@ export class GamePage {
     const clip = { x: Math.floor(board.x), y: Math.floor(board.y) };
     clip.width = Math.ceil(board.x + board.width) - clip.x;
     clip.height = Math.ceil(board.y + board.height) - clip.y;
-    const shot = decodePng(await this.page.screenshot({ clip, optimizeForSpeed: true }));
+    const shot = await decodePng(await this.page.screenshot({ clip, optimizeForSpeed: true }));
     const device = (css) => Math.round(css * board.ratio);
     return cropPicture(shot, device(board.x - clip.x), device(board.y - clip.y),
       device(board.width), device(board.height));

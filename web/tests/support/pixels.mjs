@@ -1,10 +1,38 @@
 // Pictures as decoded pixels: PNG files and screenshots compared pixel by pixel, never as files
 // (the level tool's PNGs carry a gamma chunk that a screenshot does not).
-import { PNG } from "pngjs";
+import os from "node:os";
+import { Worker } from "node:worker_threads";
 
+// Decoding is most of the tests' own work, so it is shared out among worker threads.
+const decoders = [];
+const pending = new Map();
+let nextId = 0;
+
+function decoder() {
+  if (decoders.length < Math.max(1, Math.min(4, os.cpus().length - 1))) {
+    const worker = new Worker(new URL("./decode-worker.mjs", import.meta.url));
+    worker.on("message", ({ id, error, width, height, data }) => {
+      const { resolve, reject } = pending.get(id);
+      pending.delete(id);
+      if (error) reject(new Error(`a PNG picture cannot be decoded: ${error}`));
+      else resolve({ width, height, data });
+    });
+    decoders.push(worker);
+  }
+  return decoders[nextId % decoders.length];
+}
+
+export async function stopDecoders() {
+  await Promise.all(decoders.splice(0).map((worker) => worker.terminate()));
+}
+
+// Resolves to { width, height, data } with four bytes (red, green, blue, alpha) per pixel.
 export function decodePng(bytes) {
-  const { width, height, data } = PNG.sync.read(Buffer.from(bytes));
-  return { width, height, data };
+  return new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    decoder().postMessage({ id, bytes });
+  });
 }
 
 // The part of `picture` with its top-left corner at (left, top).

@@ -1,7 +1,7 @@
 // What the desktop programs make of a level and a key string: velmora-level plays the keys
 // headless and renders the board it reaches, as the references the page is compared with.
-import { execFile } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFile, spawn } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { decodePng } from "./pixels.mjs";
@@ -46,6 +46,29 @@ export class LevelTool {
     }
   }
 
+  // Runs the tool once for each list of arguments (all of the same length), several at once;
+  // resolves to their standard outputs. The runs are started by xargs rather than from here:
+  // starting a thousand processes from the tests' own busy process would take most of its time.
+  async runMany(jobs) {
+    if (jobs.length === 0) return [];
+    const outputs = jobs.map(() => this.scratchFile(".out"));
+    const list = `${jobs.flatMap((args, i) => [outputs[i], ...args]).join("\0")}\0`;
+    await new Promise((resolve, reject) => {
+      const xargs = spawn("xargs", ["-0", "-n", String(jobs[0].length + 1), "-P", String(parallel),
+        "sh", "-c", 'out=$1; shift; exec "$0" "$@" > "$out"', this.program],
+      { stdio: ["pipe", "ignore", "pipe"] });
+      let errors = "";
+      xargs.stderr.on("data", (chunk) => { errors += chunk; });
+      xargs.on("error", reject);
+      xargs.on("exit", (code) => {
+        if (code === 0) resolve();
+        else reject(new Error(`velmora-level failed (xargs status ${code}): ${errors.trim()}`));
+      });
+      xargs.stdin.end(list);
+    });
+    return outputs.map((file) => readFileSync(file));
+  }
+
   scratchFile(extension, bytes) {
     const file = path.join(this.scratch, `${this.files++}${extension}`);
     if (bytes) writeFileSync(file, bytes);
@@ -81,19 +104,38 @@ export class LevelTool {
   }
 }
 
-// What a key string of the tests (u r d l, and x or X for R and Shift+R) does on `level`: the
-// board it ends on and the keys that win, from the level tool. A restart puts the level back as
-// loaded (for a level with a Player), so each stretch between restarts is played from the start.
-export async function expectedPlay(tool, level, keys) {
-  const stretches = keys.split(/[xX]/);
-  let offset = 0;
-  const wins = [];
-  let board = null;
-  for (const stretch of stretches) {
-    const played = await tool.play(level, stretch || " ");
-    wins.push(...played.wins.map((index) => index + offset));
-    offset += stretch.length + 1;
-    board = played.board;
+// What the key strings of the tests (u r d l, and x or X for R and Shift+R) do on their levels:
+// for each [level, keys], the board it ends on and the keys that win, from the level tool, and
+// `render` of that board at scale 1 and 2. A restart puts the level back as loaded (for a level
+// with a Player), so each stretch between restarts is played from the start.
+export async function expectedPlays(tool, plays) {
+  const stretches = plays.map(([, keys]) => keys.split(/[xX]/));
+  const jobs = plays.flatMap(([level], i) =>
+    stretches[i].map((moves) => ["play", level, moves || " ", "--json", "--trace"]));
+  const reports = (await tool.runMany(jobs)).map((output) => JSON.parse(output));
+  const expected = stretches.map((parts) => {
+    let offset = 0;
+    const wins = [];
+    let board = null;
+    for (const part of parts) {
+      const report = reports.shift();
+      report.trace.forEach((press, index) => { if (press.won) wins.push(index + offset); });
+      offset += part.length + 1;
+      board = Uint8Array.from(report.board);
+    }
+    return { board, wins };
+  });
+  // Each board that some string ends on is rendered once at each scale.
+  const boards = new Map();
+  for (const { board } of expected) {
+    const key = Buffer.from(board).toString("hex");
+    if (!boards.has(key)) boards.set(key, { file: tool.scratchFile(".lvl", board) });
   }
-  return { board, wins };
+  const renders = [...boards.values()].flatMap((entry) =>
+    [1, 2].map((scale) => ["render", entry.file, "-", "--format", "png", "--scale", String(scale)]));
+  const pictures = await Promise.all((await tool.runMany(renders)).map(decodePng));
+  [...boards.values()].forEach((entry, i) => { entry.pictures = pictures.slice(2 * i, 2 * i + 2); });
+  return expected.map(({ board, wins }) => ({
+    board, wins, pictures: boards.get(Buffer.from(board).toString("hex")).pictures,
+  }));
 }
