@@ -29,6 +29,7 @@ struct Command {
 int RunCheck(const QStringList& arguments);
 int RunGenerate(const QStringList& arguments);
 int RunHint(const QStringList& arguments);
+int RunLink(const QStringList& arguments);
 int RunNew(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunPlay(const QStringList& arguments);

@@ -21,6 +21,7 @@ const Command commands[] = {
     {"generate", "Make a level to start from: solvable, with the tiles asked for",
      velmora::tool::RunGenerate},
     {"hint", "The next key of a shortest solution from a position", velmora::tool::RunHint},
+    {"link", "Print a link to the web edition that carries a level", velmora::tool::RunLink},
     {"new", "Write a new level text: a walled room with a player and an exit",
      velmora::tool::RunNew},
     {"pack", "Write a level text as a level file", velmora::tool::RunPack},
