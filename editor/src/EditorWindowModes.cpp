@@ -54,7 +54,7 @@ void EditorWindow::EnterSolutionMode() {
   if (verdict.state != Verdict::State::Solved) return;
   if (mode_ != Mode::Edit) LeaveMode();
   mode_ = Mode::Solution;
-  solution_ = editor::PlaySolution(verdict.board, verdict.moves);
+  solution_ = editor::TraceSolution(verdict.board, verdict.moves);
   solutionStep_ = 0;
   solutionBar_->show();
   view_->setFocus();

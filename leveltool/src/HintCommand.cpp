@@ -10,6 +10,7 @@
 #include "CommandLine.h"
 #include "ToolFiles.h"
 #include "Trace.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Moves.h"
 #include "velmora/Solver.h"
@@ -78,7 +79,8 @@ Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions&
       if (best.found == Found::Win && depth + 1 >= best.keys.size()) break;
       std::vector<std::pair<HeadlessRules, std::vector<KeyCode>>> next;
       for (const auto& [state, keys] : layer) {
-        for (const KeyCode key : {KeyUp, KeyRight, KeyDown, KeyLeft}) {
+        for (const Direction direction : directions) {
+          const KeyCode key = KeyOf(direction);
           HeadlessRules after = state;
           const long wins = after.wins;
           PlayMoves(after, {key});

@@ -22,6 +22,7 @@ TEST(Direction, EveryColumnOfTheTableLeadsBackToItsDirection) {
     SCOPED_TRACE(std::string(1, info.letter));
     EXPECT_EQ(KeyDirection(info.key), direction);
     EXPECT_EQ(ArrowDirection(info.arrow), direction);
+    EXPECT_EQ(StepDirection(info.dx, info.dy), direction);
     EXPECT_EQ(LetterDirection(info.letter), direction);
     EXPECT_EQ(LetterDirection(static_cast<char>(info.letter - 'A' + 'a')), direction);
     EXPECT_EQ(Opposite(Opposite(direction)), direction);
@@ -29,6 +30,8 @@ TEST(Direction, EveryColumnOfTheTableLeadsBackToItsDirection) {
     EXPECT_EQ(Info(Opposite(direction)).dy, -info.dy);
     EXPECT_EQ(std::abs(info.dx) + std::abs(info.dy), 1);
   }
+  EXPECT_EQ(StepDirection(0, 0), std::nullopt);
+  EXPECT_EQ(StepDirection(1, 1), std::nullopt);
   EXPECT_EQ(KeyDirection(KeyR), std::nullopt);
   EXPECT_EQ(KeyDirection(0), std::nullopt);
   for (const char other : {'x', 'E', ' ', '\0', 'V'}) {

@@ -78,6 +78,14 @@ constexpr std::optional<Direction> LetterDirection(char letter) {
   return std::nullopt;
 }
 
+// The direction of the step (dx, dy); nothing unless it is one of the four unit steps.
+constexpr std::optional<Direction> StepDirection(int dx, int dy) {
+  for (const DirectionInfo& info : directionTable) {
+    if (info.dx == dx && info.dy == dy) return info.direction;
+  }
+  return std::nullopt;
+}
+
 // What Beyond gives for a step off the board.
 inline constexpr int offBoard = -1;
 
