@@ -28,7 +28,6 @@ namespace velmora::detail {
 
 namespace {
 
-constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
 // The least a stored state takes: its key in a slot of a shard that is 85 % full.
 constexpr double fullestLoad = 0.85;
 // States a thread takes from a bucket at a time: enough to keep the counter cold, few enough
@@ -119,17 +118,17 @@ struct Choice {
   bool any = false;
   std::size_t cell = 0;
   Board board;
-  int move = 0;
+  Direction move = Direction::Up;
   std::vector<std::uint64_t> key;
 
-  bool Takes(std::size_t otherCell, const Board& other, int otherMove) const {
+  bool Takes(std::size_t otherCell, const Board& other, Direction otherMove) const {
     if (!any) return true;
     if (otherCell != cell) return otherCell < cell;
     const int order = std::memcmp(other.cells.data(), board.cells.data(), cellCount);
     if (order != 0) return order < 0;
     return otherMove < move;
   }
-  void Take(std::size_t otherCell, const Board& other, int otherMove, const std::uint64_t* k,
+  void Take(std::size_t otherCell, const Board& other, Direction otherMove, const std::uint64_t* k,
             std::size_t words) {
     any = true;
     cell = otherCell;
@@ -331,20 +330,16 @@ void Guided::Expand(Worker& worker, const std::uint64_t* key, int presses, int f
   codec_->Decode(key, worker.board, position);
   const std::size_t cell = Board::Index(position.x, position.y);
   if (fill_.active()) fill_.Summarize(worker.board, worker.fillCache, worker.blocks);
-  for (int move = 0; move < 4; ++move) {
+  for (const Direction move : directions) {
     SearchRules& rules = worker.rules;
-    rules.board = worker.board;
-    rules.playerX = position.x;
-    rules.playerY = position.y;
-    rules.won = false;
-    rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
+    rules.Press(worker.board, position, move);
     if (rules.won) {
       if (worker.win.Takes(cell, worker.board, move)) {
         worker.win.Take(cell, worker.board, move, key, words_);
       }
       continue;
     }
-    const Position next{rules.playerX, rules.playerY};
+    const Position next = rules.position();
     const std::uint16_t bound =
         ChildBound(worker, rules.board, cell, Board::Index(next.x, next.y), f - presses);
     if (bound == Reachability::never) continue;  // no way to a win from there, ever
@@ -377,7 +372,7 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       std::clamp(count / (static_cast<std::size_t>(threads) * 8), smallestChunk, largestChunk);
   // Each state has at most four children: where the state limit leaves room for them all, the
   // threads count their new states themselves instead of all in one shared counter.
-  const bool counted = count > (set_.maxStates() - set_.size()) / searchKeys.size();
+  const bool counted = count > (set_.maxStates() - set_.size()) / directions.size();
   std::atomic<std::size_t> next{0};
   const std::function<void(int)> job = [&](int index) {
     Worker& worker = workers_[static_cast<std::size_t>(index)];
@@ -443,20 +438,15 @@ bool Guided::StepBack(const std::vector<std::uint64_t>& current, int target, boo
         if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
         bool decoded = false;
         Position position;
-        for (int move = 0; move < 4; ++move) {
+        for (const Direction move : directions) {
           // Only a key that could take the player to this state's cell.
           if (!anyKey && !reach_.Leads(cell, currentCell, move)) continue;
           if (!decoded) codec_->Decode(key.data(), worker.board, position);
           decoded = true;
           SearchRules& rules = worker.rules;
-          rules.board = worker.board;
-          rules.playerX = position.x;
-          rules.playerY = position.y;
-          rules.won = false;
-          rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]),
-                              0);
+          rules.Press(worker.board, position, move);
           if (rules.won) continue;
-          codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.Child());
+          codec_->Encode(rules.board, rules.position(), worker.Child());
           if (!std::equal(current.begin(), current.end(), worker.Child())) continue;
           if (worker.step.Takes(cell, worker.board, move)) {
             worker.step.Take(cell, worker.board, move, key.data(), words_);
@@ -486,38 +476,33 @@ bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int tar
   codec_->Decode(current.data(), board, position);
   std::vector<std::uint64_t> key(words_);
   // Offers the board `before`, with the player at `from`, pressing `move`.
-  const auto offer = [&](const Board& before, Position from, int move) {
+  const auto offer = [&](const Board& before, Position from, Direction move) {
     try {
       codec_->Encode(before, from, key.data());
     } catch (const CodecFailure&) {
       return;  // a board that the level can never show
     }
     if (set_.Presses(key.data()) != target) return;
-    rules.board = before;
-    rules.playerX = from.x;
-    rules.playerY = from.y;
-    rules.won = false;
-    rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[static_cast<std::size_t>(move)]), 0);
+    rules.Press(before, from, move);
     if (rules.won) return;
-    codec_->Encode(rules.board, Position{rules.playerX, rules.playerY}, worker.Child());
+    codec_->Encode(rules.board, rules.position(), worker.Child());
     if (!std::equal(current.begin(), current.end(), worker.Child())) return;
     const std::size_t cell = Board::Index(from.x, from.y);
     if (best.Takes(cell, before, move)) best.Take(cell, before, move, key.data(), words_);
   };
   if (target == 0) {
-    for (int move = 0; move < 4; ++move) offer(level_, start_, move);
+    for (const Direction move : directions) offer(level_, start_, move);
     return best.any;
   }
   // After the first press the player always stands on Player or PlayerOnCrumbling, and a press
   // that changed the board moved it by one cell: from Player it left Floor, from crumbling
   // floor a Wall; it entered Floor, a ghost block, crumbling floor, or a block it pushed on onto
   // floor, into water or into a socket.
-  static constexpr int dx[4] = {0, 1, 0, -1};
-  static constexpr int dy[4] = {-1, 0, 1, 0};
   const Position to = position;
   const TileCode arrived = board(to.x, to.y);
-  for (int move = 0; move < 4; ++move) {
-    const Position from{static_cast<Coord>(to.x - dx[move]), static_cast<Coord>(to.y - dy[move])};
+  for (const Direction move : directions) {
+    const DirectionInfo& step = Info(move);
+    const Position from{static_cast<Coord>(to.x - step.dx), static_cast<Coord>(to.y - step.dy)};
     if (!OnBoard(from.x, from.y)) continue;
     Board before = board;
     const TileCode left = board(from.x, from.y);
@@ -538,8 +523,8 @@ bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int tar
       before(to.x, to.y) = entered;
       offer(before, from, move);
     }
-    const int beyondX = to.x + dx[move];
-    const int beyondY = to.y + dy[move];
+    const int beyondX = to.x + step.dx;
+    const int beyondY = to.y + step.dy;
     if (!OnBoard(beyondX, beyondY)) continue;
     const TileCode now = board(beyondX, beyondY);
     const TileCode was = now == Block ? Floor : now == Floor ? Water : now == Wall ? Socket : now;
@@ -552,7 +537,7 @@ bool Guided::StepBackDirectly(const std::vector<std::uint64_t>& current, int tar
 }
 
 std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
-  std::vector<KeyCode> moves{searchKeys[static_cast<std::size_t>(win.move)]};
+  std::vector<KeyCode> moves{KeyOf(win.move)};
   std::vector<std::uint64_t> current = win.key;
   for (int target = presses - 1; target >= 0; --target) {
     Choice best;
@@ -563,7 +548,7 @@ std::vector<KeyCode> Guided::TraceBack(Choice win, int presses) {
                        StepBack(current, target, true, best);
     if (options_.stop.stop_requested()) return {};
     if (!found) throw std::logic_error("a stored state has no state before it");
-    moves.push_back(searchKeys[static_cast<std::size_t>(best.move)]);
+    moves.push_back(KeyOf(best.move));
     current = best.key;
   }
   std::reverse(moves.begin(), moves.end());

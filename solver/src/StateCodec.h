@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Position.h"
 #include "velmora/Board.h"
 
 namespace velmora::detail {
@@ -14,12 +15,6 @@ namespace velmora::detail {
 class CodecFailure : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
-};
-
-struct Position {
-  Coord x = 0;
-  Coord y = 0;
-  friend bool operator==(const Position&, const Position&) = default;
 };
 
 // The compact layout stores, for each cell that can ever change, the index of its code in the
@@ -56,9 +51,6 @@ class StateCodec {
   // and the two position cells, and returns those cells.
   CellMask Redecode(const std::uint64_t* from, const std::uint64_t* to, Board& board,
                     Position& position) const;
-
-  // Number of cells that the compact layout stores.
-  int dynamicCells() const { return static_cast<int>(slots_.size()); }
 
  private:
   // More codes than any cell can come to hold besides the player's own (four at most).
