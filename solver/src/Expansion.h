@@ -18,8 +18,9 @@
 namespace velmora::detail {
 
 // Why a search ends before it has its answer. PressLimit: a state lay deeper than the state
-// set's presses field records.
-enum class Stop { None, Cancelled, StateLimit, MemoryLimit, PressLimit, CodecFailure };
+// set's presses field records; Failed: a worker met an unexpected exception, which the run
+// throws again on its own thread.
+enum class Stop { None, Cancelled, StateLimit, MemoryLimit, PressLimit, CodecFailure, Failed };
 
 // The reason to stop, as the first thread to find one records it, seen by every thread.
 class Halt {

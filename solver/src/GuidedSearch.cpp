@@ -149,6 +149,7 @@ class Guided {
   OpenBuckets open_;
   WorkerPool pool_;
   Halt halt_;
+  JobFailure failure_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::size_t peakMemory_ = 0;
   int bound_ = 0;
@@ -212,9 +213,13 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       }
     } catch (const CodecFailure&) {
       halt_.Set(Stop::CodecFailure);
+    } catch (...) {
+      failure_.Keep();
+      halt_.Set(Stop::Failed);
     }
   };
   pool_.Run(threads, job);
+  failure_.Rethrow();
   std::size_t added = 0;
   for (const std::unique_ptr<Worker>& worker : workers_) {
     added += static_cast<std::size_t>(worker->frontier.TakeAdded());
@@ -290,7 +295,10 @@ SolveResult Guided::Run(Stop& stop) {
     for (const std::unique_ptr<Worker>& worker : workers_) win.Merge(worker->frontier.win());
     if (win.any) {
       TraceBack trace(level_, start_, *codec_, set_, reach_, pool_, options_.stop);
-      trace.Trace(win, bucket.presses, result.moves);
+      if (trace.Trace(win, bucket.presses, result.moves) == TraceBack::Outcome::CodecFailure) {
+        stop = Stop::CodecFailure;
+        return result;
+      }
       if (options_.stop.stop_requested()) {
         stop = Stop::Cancelled;
         result.moves.clear();

@@ -62,32 +62,38 @@ bool TraceBack::StepBack(const std::vector<std::uint64_t>& current, int target, 
   const std::size_t currentCell = codec_.PositionCell(current.data());
   const std::uint16_t currentBound = reach_.Distance(currentCell);
   std::atomic<std::size_t> next{0};
+  JobFailure failure;
   for (Scratch& scratch : scratch_) scratch.step = PressChoice{};
   const std::function<void(int)> job = [&](int index) {
     Scratch& scratch = scratch_[static_cast<std::size_t>(index)];
     std::uint64_t* key = Padded(scratch.key);
-    for (;;) {
-      const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
-      if (shard >= StateSet::shardCount || stop_.stop_requested()) return;
-      set_.VisitShard(shard, target, [&](const std::uint64_t* stored) {
-        std::copy(stored, stored + words_, key);
-        const std::size_t cell = codec_.PositionCell(key);
-        if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
-        bool decoded = false;
-        Position position;
-        for (const Direction move : directions) {
-          // Only a key that could take the player to this state's cell.
-          if (!anyKey && !reach_.Leads(cell, currentCell, move)) continue;
-          if (!decoded) codec_.Decode(key, scratch.board, position);
-          decoded = true;
-          if (LeadsTo(scratch, scratch.board, position, move, current)) {
-            scratch.step.Offer(cell, scratch.board, move, key, words_);
+    try {
+      for (;;) {
+        const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
+        if (shard >= StateSet::shardCount || stop_.stop_requested() || failure.failed()) return;
+        set_.VisitShard(shard, target, [&](const std::uint64_t* stored) {
+          std::copy(stored, stored + words_, key);
+          const std::size_t cell = codec_.PositionCell(key);
+          if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
+          bool decoded = false;
+          Position position;
+          for (const Direction move : directions) {
+            // Only a key that could take the player to this state's cell.
+            if (!anyKey && !reach_.Leads(cell, currentCell, move)) continue;
+            if (!decoded) codec_.Decode(key, scratch.board, position);
+            decoded = true;
+            if (LeadsTo(scratch, scratch.board, position, move, current)) {
+              scratch.step.Offer(cell, scratch.board, move, key, words_);
+            }
           }
-        }
-      });
+        });
+      }
+    } catch (...) {
+      failure.Keep();
     }
   };
   pool_.Run(pool_.size(), job);
+  failure.Rethrow();
   best = PressChoice{};
   for (const Scratch& scratch : scratch_) best.Merge(scratch.step);
   return best.any;
@@ -164,18 +170,23 @@ TraceBack::Outcome TraceBack::Trace(const PressChoice& win, int presses,
                                     std::vector<KeyCode>& moves) {
   moves.assign(1, KeyOf(win.move));
   std::vector<std::uint64_t> current = win.key;
-  for (int target = presses - 1; target >= 0; --target) {
-    PressChoice best;
-    const bool found = (stepsDirectly_ && StepBackDirectly(current, target, best)) ||
-                       StepBack(current, target, false, best) ||
-                       StepBack(current, target, true, best);
-    if (stop_.stop_requested()) {
-      moves.clear();
-      return Outcome::Stopped;
+  try {
+    for (int target = presses - 1; target >= 0; --target) {
+      PressChoice best;
+      const bool found = (stepsDirectly_ && StepBackDirectly(current, target, best)) ||
+                         StepBack(current, target, false, best) ||
+                         StepBack(current, target, true, best);
+      if (stop_.stop_requested()) {
+        moves.clear();
+        return Outcome::Stopped;
+      }
+      if (!found) throw std::logic_error("a stored state has no state before it");
+      moves.push_back(KeyOf(best.move));
+      current = best.key;
     }
-    if (!found) throw std::logic_error("a stored state has no state before it");
-    moves.push_back(KeyOf(best.move));
-    current = best.key;
+  } catch (const CodecFailure&) {
+    moves.clear();
+    return Outcome::CodecFailure;
   }
   std::reverse(moves.begin(), moves.end());
   return Outcome::Traced;

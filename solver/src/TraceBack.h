@@ -27,12 +27,13 @@ class TraceBack {
             const Reachability& reach, WorkerPool& pool, std::stop_token stop);
 
   enum class Outcome {
-    Traced,   // moves holds the solution
-    Stopped,  // the caller asked the search to stop
+    Traced,        // moves holds the solution
+    Stopped,       // the caller asked the search to stop
+    CodecFailure,  // a press led to a state that the codec cannot hold
   };
   // The keys from the start to the win: `win` is the state and the press that showed it, that
-  // state stored with `presses` presses. Throws std::logic_error when a stored state has no
-  // state before it.
+  // state stored with `presses` presses. Throws what else a step met, on the caller's thread:
+  // std::logic_error when a stored state has no state before it, std::bad_alloc, ...
   Outcome Trace(const PressChoice& win, int presses, std::vector<KeyCode>& moves);
 
  private:
