@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "Trace.h"
 #include "velmora/Direction.h"
@@ -19,8 +20,6 @@ namespace velmora::tool {
 
 namespace {
 
-constexpr int exitNoWin = 1;
-constexpr int exitLimit = 3;
 // How far hint looks on its own before the figure stands where a search can start.
 constexpr std::size_t maxLocalStates = 20000;
 
@@ -124,7 +123,7 @@ int RunHint(const QStringList& arguments) {
                                      QStringLiteral("N"));
   const QCommandLineOption text = TextOption();
   parser.addOptions({maxStates, text});
-  if (!ParseCommandLine(parser, QStringLiteral("hint"), arguments, 1, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("hint"), arguments, 1, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys =
@@ -141,14 +140,14 @@ int RunHint(const QStringList& arguments) {
 
   const Continuation way = ShortestContinuation(game, options);
   std::string report;
-  int status = 0;
+  int status = exitSuccess;
   if (way.found == Found::Win) {
     HeadlessRules replay = game;
     const std::string moves = MoveString(TracePlay(replay, way.keys));
     report = "next: " + moves.substr(0, 1) + "\nremaining: " + std::to_string(moves.size()) + "\n";
   } else if (way.found == Found::NoWin) {
     report = "no win from here: press R to restart\n";
-    status = exitNoWin;
+    status = exitNegative;
   } else {
     report = "no hint: the search reached its limit before it found a way to win\n";
     status = exitLimit;

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/LevelText.h"
 #include "velmora/OutputFile.h"
@@ -39,7 +40,7 @@ int RunNew(const QStringList& arguments) {
   const QCommandLineOption force(QStringLiteral("force"),
                                  QStringLiteral("Replace TEXT if it exists."));
   parser.addOptions({title, hint, force});
-  if (!ParseCommandLine(parser, QStringLiteral("new"), arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("new"), arguments, 1, 1)) return exitSuccess;
 
   const QString output = parser.positionalArguments()[0];
   if (!parser.isSet(force) && ClassifyOutput(FileName(output)) == OutputKind::ReplacedFile) {
@@ -47,7 +48,7 @@ int RunNew(const QStringList& arguments) {
   }
   const LevelTextNotes notes{FileName(parser.value(title)), {}, FileName(parser.value(hint))};
   WriteOutput(output, FormatLevelText(Room(), notes));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

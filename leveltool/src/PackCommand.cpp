@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 
 namespace velmora::tool {
@@ -17,12 +18,12 @@ int RunPack(const QStringList& arguments) {
       "Exit status: 0 on success, 2 on any error."));
   parser.addPositionalArgument(QStringLiteral("TEXT"), QStringLiteral("Level text file."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file to write."));
-  if (!ParseCommandLine(parser, QStringLiteral("pack"), arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("pack"), arguments, 2, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const LevelSource source = ReadLevelInput(positional[0], true);
   WriteOutput(positional[1], LevelFileBytes(source.level.board));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "Trace.h"
 #include "velmora/HeadlessRules.h"
@@ -85,7 +86,7 @@ int RunPlay(const QStringList& arguments) {
                                   QStringLiteral("LEVEL"));
   const QCommandLineOption text = TextOption();
   parser.addOptions({json, trace, output, text});
-  if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("play"), arguments, 2, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys = ParseMoves(ArgumentBytes(positional[1]));
@@ -108,7 +109,7 @@ int RunPlay(const QStringList& arguments) {
               "\n; wins: " + std::to_string(game.wins) + "\n";
   }
   WriteStandardOutput(report);
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

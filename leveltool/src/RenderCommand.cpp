@@ -6,6 +6,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/BoardAnimation.h"
 #include "velmora/HeadlessRules.h"
@@ -81,7 +82,7 @@ int RunRender(const QStringList& arguments) {
   const QCommandLineOption text = TextOption();
   parser.addOptions({scaleOption, movesOption, everyRedraw, delayOption, endDelayOption,
                      loopsOption, formatOption, text});
-  if (!ParseCommandLine(parser, QStringLiteral("render"), arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("render"), arguments, 2, 2)) return exitSuccess;
 
   const QString command = QStringLiteral("render");
   const auto number = [&](const QCommandLineOption& option, qulonglong lowest, qulonglong highest) {
@@ -118,7 +119,7 @@ int RunRender(const QStringList& arguments) {
     PlayMoves(game, keys);
     WriteOutput(positional[1], PngBytes(RenderBoard(game.board, scale)));
   }
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -13,6 +13,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/LevelChecks.h"
 #include "velmora/LevelFile.h"
@@ -21,8 +22,6 @@
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitFailed = 1;
 
 struct Row {
   std::string level, title, checks, length, states, time, verdict;
@@ -150,7 +149,8 @@ int RunVerify(const QStringList& arguments) {
                                      QStringLiteral("N"));
   const QCommandLineOption text = TextOption();
   parser.addOptions({maxStates, text});
-  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20))
+    return exitSuccess;
 
   SolveOptions options;
   if (parser.isSet(maxStates)) {
@@ -178,7 +178,7 @@ int RunVerify(const QStringList& arguments) {
   const auto total = names.size();
   WriteStandardOutput(Table(rows) + std::to_string(solved) + " of " + std::to_string(total) +
                       (total == 1 ? " level" : " levels") + " solved\n");
-  return failed ? exitFailed : 0;
+  return failed ? exitNegative : exitSuccess;
 }
 
 }  // namespace velmora::tool

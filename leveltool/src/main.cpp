@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 
 namespace {
 
@@ -71,11 +72,11 @@ int main(int argc, char* argv[]) {
   if (name == QLatin1String("--help") || name == QLatin1String("-h") ||
       name == QLatin1String("--help-all") || name == QLatin1String("help")) {
     PrintUsage(stdout);
-    return 0;
+    return velmora::tool::exitSuccess;
   }
   if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
     std::printf("velmora-level %s\n", VELMORA_VERSION);
-    return std::fflush(stdout) == 0 ? 0 : velmora::tool::exitError;
+    return std::fflush(stdout) == 0 ? velmora::tool::exitSuccess : velmora::tool::exitError;
   }
   for (const Command& command : commands) {
     if (name != QLatin1String(command.name)) continue;
