@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,8 +56,8 @@ class FailingCodec final : public KeyCodec {
   Position failAt_;
 };
 
-// A level that the player crosses with presses to the right, its stored states, and the win
-// from the last of them.
+// A level that the player crosses with presses to the right, its stored states, the win from the
+// last of them, and four threads to trace it back on.
 class Corridor {
  public:
   explicit Corridor(const Board& board) : level(board), start(StartOf(board)) {
@@ -80,6 +79,12 @@ class Corridor {
     }
   }
 
+  // Traces the win back through `traceCodec`, in place of the codec the states were stored with.
+  TraceBack::Outcome Trace(const KeyCodec& traceCodec, std::vector<KeyCode>& moves) {
+    TraceBack trace(level, start, traceCodec, set, reach, pool, {});
+    return trace.Trace(win, winPresses, moves);
+  }
+
   static Position StartOf(const Board& level) {
     HeadlessRules located;
     StartLevel(located, level);
@@ -93,6 +98,8 @@ class Corridor {
   detail::StateSet set{codec->words(), codec->bits(), 12, 1000, memory};
   PressChoice win;
   int winPresses = 0;
+  detail::Reachability reach{level, start};
+  detail::WorkerPool pool{4};
 };
 
 // With an arrow on the board, every step back is a pass over the stored states on all threads;
@@ -109,12 +116,9 @@ const Case cases[] = {
 TEST(TraceBackTest, FollowsTheStoredStatesBackToTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Corridor corridor(SmallBoard(c.rows));
-    const detail::Reachability reach(corridor.level, corridor.start);
-    detail::WorkerPool pool(4);
-    TraceBack trace(corridor.level, corridor.start, *corridor.codec, corridor.set, reach, pool, {});
+    Corridor corridor(SmallBoard(c.rows));
     std::vector<KeyCode> moves;
-    EXPECT_EQ(trace.Trace(corridor.win, corridor.winPresses, moves), TraceBack::Outcome::Traced);
+    EXPECT_EQ(corridor.Trace(*corridor.codec, moves), TraceBack::Outcome::Traced);
     EXPECT_EQ(Letters(moves), "RRRR");
   }
 }
@@ -122,14 +126,10 @@ TEST(TraceBackTest, FollowsTheStoredStatesBackToTheStart) {
 TEST(TraceBackTest, ReportsAStateThatTheCodecCannotHoldAsACodecFailure) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Corridor corridor(SmallBoard(c.rows));
-    const detail::Reachability reach(corridor.level, corridor.start);
-    detail::WorkerPool pool(4);
+    Corridor corridor(SmallBoard(c.rows));
     const FailingCodec<CodecFailure> codec(*corridor.codec, Position{3, 0});
-    TraceBack trace(corridor.level, corridor.start, codec, corridor.set, reach, pool, {});
     std::vector<KeyCode> moves;
-    EXPECT_EQ(trace.Trace(corridor.win, corridor.winPresses, moves),
-              TraceBack::Outcome::CodecFailure);
+    EXPECT_EQ(corridor.Trace(codec, moves), TraceBack::Outcome::CodecFailure);
     EXPECT_TRUE(moves.empty());
   }
 }
@@ -137,15 +137,12 @@ TEST(TraceBackTest, ReportsAStateThatTheCodecCannotHoldAsACodecFailure) {
 TEST(TraceBackTest, ThrowsAnyOtherFailureOnTheCallersThreadAndLeavesThePoolWorking) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Corridor corridor(SmallBoard(c.rows));
-    const detail::Reachability reach(corridor.level, corridor.start);
-    detail::WorkerPool pool(4);
+    Corridor corridor(SmallBoard(c.rows));
     const FailingCodec<std::runtime_error> codec(*corridor.codec, Position{2, 0});
-    TraceBack trace(corridor.level, corridor.start, codec, corridor.set, reach, pool, {});
     std::vector<KeyCode> moves;
-    EXPECT_THROW(trace.Trace(corridor.win, corridor.winPresses, moves), std::runtime_error);
+    EXPECT_THROW(corridor.Trace(codec, moves), std::runtime_error);
     std::atomic<int> ran{0};
-    pool.Run(4, [&](int) { ran.fetch_add(1); });
+    corridor.pool.Run(4, [&](int) { ran.fetch_add(1); });
     EXPECT_EQ(ran.load(), 4);
   }
 }
