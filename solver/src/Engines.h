@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "StateCodec.h"
+#include "Position.h"
 #include "velmora/Solver.h"
 
 namespace velmora::detail {

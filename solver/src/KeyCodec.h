@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "CodecFailure.h"
 #include "Position.h"
 #include "velmora/Board.h"
 

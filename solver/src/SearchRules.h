@@ -20,9 +20,9 @@ class SearchRules final : public Rules {
     won = false;
     velmora::Press(*this, direction);
   }
-  // The same on `from`, which is copied in first.
-  void Press(const Board& from, Position position, Direction direction) {
-    board = from;
+  // The same on `before`, which is copied in first.
+  void Press(const Board& before, Position position, Direction direction) {
+    board = before;
     Press(position, direction);
   }
   Position position() const { return Position{playerX, playerY}; }

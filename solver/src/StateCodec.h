@@ -3,19 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
+#include "CodecFailure.h"
 #include "Position.h"
 #include "velmora/Board.h"
 
 namespace velmora::detail {
-
-// A state that the compact layout cannot hold. The search then starts again with whole boards.
-class CodecFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The compact layout stores, for each cell that can ever change, the index of its code in the
 // short list of codes that cell can hold, plus the position. The player's own code at the

@@ -9,7 +9,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "StateCodec.h"
+#include "CodecFailure.h"
 
 namespace velmora::detail {
 
