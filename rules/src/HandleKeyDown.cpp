@@ -8,10 +8,10 @@ namespace velmora {
 void Rules::HandleKeyDown(const std::int16_t& keyCode, const std::int16_t& /*shift*/) {
   const std::int16_t key = keyCode;
   const std::int16_t leave = Floor;
-  if (const std::optional<Direction> direction = KeyDirection(key)) {
+  for (const DirectionInfo& step : directionTable) {
+    if (key != step.key) continue;
     // The unchanged coordinate and the origin are the members themselves; MovePlayer reads the
     // origin before it moves the recorded position.
-    const DirectionInfo& step = Info(*direction);
     if (step.dx == 0) {
       const Coord y = detail::CheckedCoord(playerY + step.dy);
       MovePlayer(playerX, y, playerX, playerY, leave);
@@ -19,9 +19,9 @@ void Rules::HandleKeyDown(const std::int16_t& keyCode, const std::int16_t& /*shi
       const Coord x = detail::CheckedCoord(playerX + step.dx);
       MovePlayer(x, playerY, playerX, playerY, leave);
     }
-  } else if (key == KeyR) {
-    RestartLevel();
+    return;
   }
+  if (key == KeyR) RestartLevel();
 }
 
 }  // namespace velmora

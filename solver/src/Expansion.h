@@ -53,8 +53,9 @@ class Frontier {
         staged_(words, keyBytes, chunks) {}
 
   // Offers a child reached with `presses` presses whose f is `f`. False when a limit stops the
-  // search: the state's other children are not needed then.
-  bool Offer(const std::uint64_t* child, int presses, int f) {
+  // search: the state's other children are not needed then. Inlined into the expansion's loop,
+  // which it is part of: a call there costs a hard level a per cent of its time.
+  [[gnu::always_inline]] bool Offer(const std::uint64_t* child, int presses, int f) {
     switch (set_.Insert(child, presses, counted_)) {
       case StateSet::Offer::Added:
         if (!counted_) {

@@ -66,24 +66,22 @@ bool TraceBack::StepBack(const std::vector<std::uint64_t>& current, int target, 
   for (Scratch& scratch : scratch_) scratch.step = PressChoice{};
   const std::function<void(int)> job = [&](int index) {
     Scratch& scratch = scratch_[static_cast<std::size_t>(index)];
-    std::uint64_t* key = Padded(scratch.key);
     try {
       for (;;) {
         const std::size_t shard = next.fetch_add(1, std::memory_order_relaxed);
         if (shard >= StateSet::shardCount || stop_.stop_requested() || failure.failed()) return;
         set_.VisitShard(shard, target, [&](const std::uint64_t* stored) {
-          std::copy(stored, stored + words_, key);
-          const std::size_t cell = codec_.PositionCell(key);
+          const std::size_t cell = codec_.PositionCell(stored);
           if (reach_.Distance(cell) > currentBound + 1) return;  // the bound is consistent
           bool decoded = false;
           Position position;
           for (const Direction move : directions) {
             // Only a key that could take the player to this state's cell.
             if (!anyKey && !reach_.Leads(cell, currentCell, move)) continue;
-            if (!decoded) codec_.Decode(key, scratch.board, position);
+            if (!decoded) codec_.Decode(stored, scratch.board, position);
             decoded = true;
             if (LeadsTo(scratch, scratch.board, position, move, current)) {
-              scratch.step.Offer(cell, scratch.board, move, key, words_);
+              scratch.step.Offer(cell, scratch.board, move, stored, words_);
             }
           }
         });
