@@ -103,7 +103,9 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level);
 // solution is the same for every thread count and run. Runs on the calling thread (and, for
 // the guided engine, on worker threads of its own); several searches may run at once.
 // With StateEncoding::Compact, a level that the compact layout cannot hold throws
-// std::runtime_error instead of falling back to whole boards.
+// std::runtime_error instead of falling back to whole boards. What a worker thread throws is
+// thrown again on the calling thread once every worker has stopped (std::bad_alloc becomes
+// SolveOutcome::LimitReached, as on the calling thread).
 SolveResult Solve(const Board& level, const SolveOptions& options = {});
 
 }  // namespace velmora
