@@ -20,6 +20,7 @@ struct SolutionSteps {
   std::vector<std::size_t> pathEnds;
 };
 
-SolutionSteps PlaySolution(const Board& level, const std::vector<KeyCode>& moves);
+// Plays `moves` on `level` from its start and records every board and the path.
+SolutionSteps TraceSolution(const Board& level, const std::vector<KeyCode>& moves);
 
 }  // namespace velmora::editor

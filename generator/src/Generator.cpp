@@ -12,6 +12,7 @@
 
 #include "Layout.h"
 #include "Random.h"
+#include "velmora/Direction.h"
 #include "velmora/StateSpace.h"
 #include "velmora/TileTable.h"
 
@@ -171,11 +172,10 @@ void WallInPockets(Board& board) {
   while (!open.empty()) {
     const std::size_t cell = open.back();
     open.pop_back();
-    const int x = static_cast<int>(cell % boardSize);
-    const int y = static_cast<int>(cell / boardSize);
-    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-      if (!OnBoard(x + dx, y + dy)) continue;
-      const std::size_t next = Board::Index(x + dx, y + dy);
+    for (const Direction direction : directions) {
+      const int beyond = Beyond(cell, direction);
+      if (beyond == offBoard) continue;
+      const auto next = static_cast<std::size_t>(beyond);
       if (reached[next] || board.cells[next] == Wall) continue;
       reached[next] = true;
       open.push_back(next);

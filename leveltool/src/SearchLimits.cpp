@@ -1,7 +1,5 @@
-// The search options: sizes with units, the machine's memory, and the refusals.
+// The search options: sizes with units, and the refusals of limits the machine cannot hold.
 #include "SearchLimits.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,13 +11,6 @@
 namespace velmora::tool {
 
 namespace {
-
-std::size_t MachineMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
 
 // A size in bytes: digits with an optional K, M, G or T (powers of 1024), e.g. 512M or 4G.
 std::size_t ParseSize(const QString& command, const QString& text) {

@@ -11,6 +11,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "SearchLimits.h"
 #include "ToolFiles.h"
 #include "Trace.h"
@@ -19,9 +20,6 @@
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitNoSolution = 1;
-constexpr int exitLimit = 3;
 
 const char* OutcomeName(SolveOutcome outcome) {
   switch (outcome) {
@@ -69,7 +67,7 @@ int RunSolve(const QStringList& arguments) {
   parser.addOption(json);
   const QCommandLineOption text = TextOption();
   parser.addOption(text);
-  if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return exitSuccess;
 
   SolveOptions options = limits.Read(parser, QStringLiteral("solve"));
   const Board level =
@@ -123,8 +121,8 @@ int RunSolve(const QStringList& arguments) {
   }
   WriteStandardOutput(report);
   switch (result.outcome) {
-    case SolveOutcome::Solved: return 0;
-    case SolveOutcome::NoSolution: return exitNoSolution;
+    case SolveOutcome::Solved: return exitSuccess;
+    case SolveOutcome::NoSolution: return exitNegative;
     default: return exitLimit;
   }
 }

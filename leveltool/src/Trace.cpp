@@ -1,9 +1,10 @@
 // What each key press of a play did, told from the boards before and after it.
 #include "Trace.h"
 
-#include <bitset>
 #include <cctype>
 
+#include "velmora/ArrowRide.h"
+#include "velmora/Direction.h"
 #include "velmora/Moves.h"
 #include "velmora/Rating.h"
 #include "velmora/TileTable.h"
@@ -13,42 +14,6 @@ namespace velmora::tool {
 namespace {
 
 std::string At(int x, int y) { return CellText(x, y); }
-
-struct Step {
-  int dx, dy;
-};
-
-Step KeyStep(KeyCode key) {
-  switch (key) {
-    case KeyUp: return {0, -1};
-    case KeyRight: return {1, 0};
-    case KeyDown: return {0, 1};
-    default: return {-1, 0};
-  }
-}
-
-Step ArrowStep(TileCode arrow) {
-  switch (arrow) {
-    case ArrowUp: return {0, -1};
-    case ArrowRight: return {1, 0};
-    case ArrowDown: return {0, 1};
-    default: return {-1, 0};
-  }
-}
-
-// The arrows a ride starting on (x, y) crosses before it leaves the chain or closes a cycle.
-int ArrowsFrom(const Board& board, int x, int y) {
-  std::bitset<cellCount> crossed;
-  int count = 0;
-  while (OnBoard(x, y) && IsArrow(board(x, y)) && !crossed.test(Board::Index(x, y))) {
-    crossed.set(Board::Index(x, y));
-    ++count;
-    const Step step = ArrowStep(board(x, y));
-    x += step.dx;
-    y += step.dy;
-  }
-  return count;
-}
 
 std::string Name(TileCode code) {
   if (FindTile(code) != nullptr) return TileName(code);
@@ -68,7 +33,8 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
   report.won = won;
   report.x = x1;
   report.y = y1;
-  const Step step = KeyStep(key);
+  // The keys of a play are arrow keys: move strings and solutions hold no others.
+  const DirectionInfo& step = Info(KeyDirection(key).value_or(Direction::Left));
   const int tx = x0 + step.dx;
   const int ty = y0 + step.dy;
   std::string& what = report.what;
@@ -96,7 +62,7 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
 
   if (moved) {
     if (IsArrow(target)) {
-      const int arrows = ArrowsFrom(before, tx, ty);
+      const auto arrows = RideFrom(before, Board::Index(tx, ty)).arrows.size();
       Join(what, "rode " + std::to_string(arrows) + (arrows == 1 ? " arrow" : " arrows"));
     }
     Join(what, changes);

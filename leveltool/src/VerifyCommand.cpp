@@ -15,6 +15,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "LevelSet.h"
 #include "SearchLimits.h"
 #include "TextTable.h"
@@ -28,8 +29,6 @@
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitFailed = 1;
 
 bool IsDirectory(const std::string& name) {
   struct stat info {};
@@ -198,7 +197,8 @@ int RunVerify(const QStringList& arguments) {
       QStringLiteral("Play each level's stored solution instead of solving the level."));
   const QCommandLineOption text = TextOption();
   parser.addOptions({replay, text});
-  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20))
+    return exitSuccess;
 
   Settings settings;
   settings.asText = parser.isSet(text);
@@ -255,7 +255,7 @@ int RunVerify(const QStringList& arguments) {
          (total == 1 ? " level " : " levels ") + (settings.replay ? "replayed" : "solved") + "\n";
   for (const std::string& set : sets) out += "set " + set + "\n";
   WriteStandardOutput(out);
-  return failed || !broken.empty() ? exitFailed : 0;
+  return failed || !broken.empty() ? exitNegative : exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "StateCodec.h"
+#include "Position.h"
 #include "velmora/Solver.h"
 
 namespace velmora::detail {

@@ -8,6 +8,7 @@
 
 #include "Engines.h"
 #include "SearchRules.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/StateSpace.h"
 
@@ -18,7 +19,6 @@ namespace {
 using detail::Position;
 using detail::SearchRules;
 
-constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
 // The most states near the start that are looked at; beyond, the answer is not known.
 constexpr std::size_t mostNearStates = 200000;
 // The most states that the walk from a state to one known to win tries before a search.
@@ -38,14 +38,11 @@ std::string KeyOf(const Board& board, Position position) {
 }
 
 // The state that `key` leads to from `from`, and whether it showed the win message.
-State Press(const State& from, KeyCode key, bool& won) {
+State Press(const State& from, Direction direction, bool& won) {
   SearchRules rules;
-  rules.board = from.board;
-  rules.playerX = from.position.x;
-  rules.playerY = from.position.y;
-  rules.HandleKeyDown(static_cast<std::int16_t>(key), 0);
+  rules.Press(from.board, from.position, direction);
   won = rules.won;
-  return State{rules.board, Position{rules.playerX, rules.playerY}};
+  return State{rules.board, rules.position()};
 }
 
 class Finder {
@@ -55,7 +52,7 @@ class Finder {
     for (const KeyCode key : moves) {
       known_.insert(KeyOf(state.board, state.position));
       bool won = false;
-      state = Press(state, key, won);
+      state = Press(state, *KeyDirection(key), won);
       if (won) return;
     }
   }
@@ -70,9 +67,9 @@ class Finder {
     std::vector<Visit> visits{{start, 0}};
     std::unordered_set<std::string> seen{KeyOf(start.board, start.position)};
     for (std::size_t at = 0; at < visits.size() && visits.size() < mostWalkStates; ++at) {
-      for (const KeyCode key : searchKeys) {
+      for (const Direction direction : directions) {
         bool won = false;
-        State next = Press(visits[at].state, key, won);
+        State next = Press(visits[at].state, direction, won);
         std::string nextKey = KeyOf(next.board, next.position);
         if (won || known_.count(nextKey) != 0) {
           for (std::size_t i = at;; i = visits[i].parent) {
@@ -134,16 +131,16 @@ LostStateSearch FindLostState(const Board& level, const std::vector<KeyCode>& wi
   std::vector<Near> near{{start, 0, KeyUp, 0}};
   std::unordered_map<std::string, std::size_t> index{{KeyOf(start.board, start.position), 0}};
   for (std::size_t at = 0; at < near.size() && near[at].presses < maxPresses; ++at) {
-    for (const KeyCode key : searchKeys) {
+    for (const Direction direction : directions) {
       bool won = false;
-      State next = Press(near[at].state, key, won);
+      State next = Press(near[at].state, direction, won);
       if (!index.emplace(KeyOf(next.board, next.position), near.size()).second) continue;
       if (near.size() >= mostNearStates) {
         result.reason = "more than " + std::to_string(mostNearStates) + " states lie within " +
                         std::to_string(maxPresses) + " presses of the start";
         return result;
       }
-      near.push_back(Near{std::move(next), at, key, near[at].presses + 1});
+      near.push_back(Near{std::move(next), at, velmora::KeyOf(direction), near[at].presses + 1});
     }
   }
   result.states = near.size();

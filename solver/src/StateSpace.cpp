@@ -18,6 +18,7 @@
 #include "StateStore.h"
 #include "TouchProbe.h"
 #include "WorkerPool.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 
 namespace velmora {
@@ -32,8 +33,7 @@ using detail::StateStore;
 using detail::WorkerPool;
 
 // The order of successors, as the breadth-first search of Solve tries them.
-constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
-constexpr std::size_t keyCount = searchKeys.size();
+constexpr std::size_t keyCount = directions.size();
 // States expanded per thread between two rounds of inserts, stop checks and progress reports.
 constexpr std::size_t statesPerThread = 256;
 constexpr std::size_t largestBlock = 4096;
@@ -224,10 +224,10 @@ void Explorer::ExpandState(Worker& worker, std::size_t index, const CodeSet& uns
       for (const std::size_t cell : watchedCells_) {
         const TileCode code = WatchedCode(board, cell);
         if (cell == positionCell || !unsettled.test(code) || worker.found.test(code)) continue;
-        if (detail::PressReads(rules, searchKeys[move], cell)) worker.found.set(code);
+        if (detail::PressReads(rules, KeyOf(directions[move]), cell)) worker.found.set(code);
       }
     }
-    rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[move]), 0);
+    Press(rules, directions[move]);
     std::uint8_t& flags = flags_[local * keyCount + move];
     flags = rules.won ? wonFlag : 0;
     std::uint64_t* key = keys_.data() + (local * keyCount + move) * words_;
@@ -296,7 +296,8 @@ bool Explorer::Insert(std::size_t begin, std::size_t end) {
 
 std::vector<KeyCode> Explorer::PathTo(std::uint32_t index) const {
   std::vector<KeyCode> moves;
-  for (; index != 0; index = store_.Parent(index)) moves.push_back(searchKeys[store_.Move(index)]);
+  for (; index != 0; index = store_.Parent(index))
+    moves.push_back(KeyOf(directions[store_.Move(index)]));
   std::reverse(moves.begin(), moves.end());
   return moves;
 }
