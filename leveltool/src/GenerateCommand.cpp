@@ -11,6 +11,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "SearchLimits.h"
 #include "ToolFiles.h"
 #include "velmora/Generator.h"
@@ -22,7 +23,6 @@ namespace velmora::tool {
 
 namespace {
 
-constexpr int exitNotMet = 1;
 const QString command = QStringLiteral("generate");
 
 // Tile kinds by the tile table's names (any case) or characters, separated by commas: "Block,
@@ -125,7 +125,7 @@ int RunGenerate(const QStringList& arguments) {
   parser.addOptions({seed, tiles, room, minPresses, tries, time, force});
   const SearchLimits limits(parser, QStringLiteral("each solve"),
                             QString::number(defaultGenerateStates));
-  if (!ParseCommandLine(parser, command, arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, command, arguments, 1, 1)) return exitSuccess;
 
   const SolveOptions search = limits.Read(parser, command);
   GenerateOptions options;
@@ -176,10 +176,10 @@ int RunGenerate(const QStringList& arguments) {
   if (level.outcome == GenerateOutcome::NotMet) {
     std::fprintf(stderr, "velmora-level: generate: %s; nothing was written\n",
                  level.reason.c_str());
-    return exitNotMet;
+    return exitNegative;
   }
   WriteOutput(output, FormatLevelText(level.board, GeneratedNotes(level, options)));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

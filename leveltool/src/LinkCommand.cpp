@@ -4,6 +4,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/WebLink.h"
 
@@ -37,7 +38,7 @@ int RunLink(const QStringList& arguments) {
                                 QStringLiteral("URL"));
   const QCommandLineOption text = TextOption();
   parser.addOptions({base, text});
-  if (!ParseCommandLine(parser, QStringLiteral("link"), arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("link"), arguments, 1, 1)) return exitSuccess;
 
   const Board level =
       ReadLevelInput(parser.positionalArguments()[0], parser.isSet(text)).level.board;
@@ -47,7 +48,7 @@ int RunLink(const QStringList& arguments) {
   } catch (const WebLinkError& error) {
     throw ToolError(std::string("link: --base: ") + error.what());
   }
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -12,6 +12,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "SearchLimits.h"
 #include "TextTable.h"
 #include "ToolFiles.h"
@@ -22,8 +23,6 @@
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitUnsolved = 1;
 
 std::string Names(const CodeSet& kinds) { return KindNames(kinds, " "); }
 
@@ -254,7 +253,7 @@ int RunRate(const QStringList& arguments) {
                      "firstLost, firstLostText, lostMoves, reason, statesReason."));
   const QCommandLineOption text = TextOption();
   parser.addOptions({json, text});
-  if (!ParseCommandLine(parser, QStringLiteral("rate"), arguments, 1, 1 << 20)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("rate"), arguments, 1, 1 << 20)) return exitSuccess;
   SolveOptions options = limits.Read(parser, QStringLiteral("rate"));
 
   // Every level is read before any is rated, so that a bad name fails at once.
@@ -292,7 +291,7 @@ int RunRate(const QStringList& arguments) {
     for (const std::string& note : notes) report += note + "\n";
     WriteStandardOutput(report);
   }
-  return unsolved ? exitUnsolved : 0;
+  return unsolved ? exitNegative : exitSuccess;
 }
 
 }  // namespace velmora::tool
