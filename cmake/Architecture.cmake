@@ -2,7 +2,8 @@
 # window library is linked by nothing but the game and its own tests and benchmarks.
 
 # Targets that must stay plain C++ on the standard library alone.
-set(VELMORA_PLAIN_LIBRARIES velmora_rules velmora_levelformat velmora_solver velmora_fileio)
+set(VELMORA_PLAIN_LIBRARIES velmora_rules velmora_levelformat velmora_solver velmora_generator
+                            velmora_fileio)
 # Source folders whose targets may link velmora_window.
 set(VELMORA_WINDOW_USERS window tests/window bench/window)
 

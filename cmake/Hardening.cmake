@@ -8,6 +8,11 @@ include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 
 add_library(velmora_hardening INTERFACE)
+# The web edition runs in the browser's WebAssembly sandbox, which has no stack to smash, no
+# dynamic loader and no ELF sections: none of this applies there.
+if(EMSCRIPTEN)
+  return()
+endif()
 
 set(velmora_hardening_flags -fstack-protector-strong -Wformat -Werror=format-security)
 # Stack clash protection, and control-flow protection where the processor has it (x86).

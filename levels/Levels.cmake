@@ -6,6 +6,11 @@
 # reads every .txt file in it.
 file(GLOB level_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/[0-9][0-9]-*.txt)
 list(SORT level_sources)
+set_property(GLOBAL PROPERTY VELMORA_LEVEL_TEXTS ${level_sources})
+if(NOT TARGET velmora-level)
+  # The web build has no level tool: its page packs the texts with the code that pack uses.
+  return()
+endif()
 
 set(level_dir ${PROJECT_BINARY_DIR}/levels)
 file(MAKE_DIRECTORY ${level_dir})
@@ -24,4 +29,3 @@ endforeach()
 
 add_custom_target(levels ALL DEPENDS ${level_files})
 set_property(GLOBAL PROPERTY VELMORA_LEVEL_FILES ${level_files})
-set_property(GLOBAL PROPERTY VELMORA_LEVEL_TEXTS ${level_sources})

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 
 namespace {
@@ -41,10 +42,9 @@ std::vector<Cell> Serpentine() {
   return cells;
 }
 
+// `to` is a neighbour of `from`.
 TileCode ArrowTowards(Cell from, Cell to) {
-  if (to.x > from.x) return ArrowRight;
-  if (to.x < from.x) return ArrowLeft;
-  return to.y > from.y ? ArrowDown : ArrowUp;
+  return Info(*StepDirection(to.x - from.x, to.y - from.y)).arrow;
 }
 
 // Lays arrows along path from index `first` up to the cell before the last, each pointing to the

@@ -1,8 +1,10 @@
-// Speed and memory of the solver on levels whose whole state space it has to explore.
+// Speed and memory of the solver on levels whose whole state space it has to explore, and of the
+// full exploration of a state space against the breadth-first search in the same run.
 #include <benchmark/benchmark.h>
 
 #include "velmora/LevelText.h"
 #include "velmora/Solver.h"
+#include "velmora/StateSpace.h"
 
 namespace {
 
@@ -51,8 +53,40 @@ void Explore(benchmark::State& state, StateEncoding encoding) {
 void BM_ExploreRoomCompact(benchmark::State& state) { Explore(state, StateEncoding::Compact); }
 void BM_ExploreRoomWide(benchmark::State& state) { Explore(state, StateEncoding::Wide); }
 
+// The reference for the full exploration below: the breadth-first search, which also has to
+// expand every state of the room, but keeps no successors and makes no pass backwards.
+void BM_BreadthFirstRoom(benchmark::State& state) {
+  const Board level = ParseLevelText(roomLevel, "room");
+  SolveOptions options;
+  options.engine = SearchEngine::BreadthFirst;
+  SolveResult result;
+  for (auto _ : state) {
+    result = Solve(level, options);
+    benchmark::DoNotOptimize(result.explored);
+  }
+  state.counters["states"] = static_cast<double>(result.explored);
+}
+
+// Every state of the room with its successors, then the lost ones, on state.range(0) threads.
+void BM_StateSpaceRoom(benchmark::State& state) {
+  const Board level = ParseLevelText(roomLevel, "room");
+  ExploreOptions options;
+  options.threads = static_cast<int>(state.range(0));
+  StateSpace space;
+  for (auto _ : state) {
+    space = ExploreStateSpace(level, options);
+    benchmark::DoNotOptimize(space.lost);
+  }
+  if (space.outcome != ExploreOutcome::Complete) state.SkipWithError("the room was cut off");
+  state.counters["states"] = static_cast<double>(space.states);
+  state.counters["states_per_second"] = benchmark::Counter(
+      static_cast<double>(space.states), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_BreadthFirstRoom)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StateSpaceRoom)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExploreRoomCompact)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExploreRoomWide)->Unit(benchmark::kMillisecond)->Iterations(2);
 

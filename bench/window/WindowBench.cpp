@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "velmora/Direction.h"
 #include "velmora/Form1.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/TileSheet.h"
@@ -132,10 +133,7 @@ void BM_KeyPressRiding200Arrows(benchmark::State& state) {
   long arrows = 0;
   for (std::size_t k = 1; k + 1 < path.size(); ++k) {
     const Cell from = path[k], to = path[k + 1];
-    level(from.x, from.y) = to.x > from.x   ? ArrowRight
-                            : to.x < from.x ? ArrowLeft
-                            : to.y > from.y ? ArrowDown
-                                            : ArrowUp;
+    level(from.x, from.y) = Info(*StepDirection(to.x - from.x, to.y - from.y)).arrow;
     ++arrows;
   }
   BenchForm form(level);

@@ -1,6 +1,7 @@
 // The drawing operations of the editor on a board: strokes, rectangles, flood fill, moving the
 // figure.
 #include "BoardEdits.h"
+#include "velmora/Direction.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,8 +54,8 @@ void FloodFill(Board& board, Cell start, TileCode code) {
   while (!pending.empty()) {
     const Cell at = pending.back();
     pending.pop_back();
-    for (const Cell step : {Cell{1, 0}, Cell{-1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      const Cell next{at.x + step.x, at.y + step.y};
+    for (const Direction direction : directions) {
+      const Cell next{at.x + Info(direction).dx, at.y + Info(direction).dy};
       if (OnBoard(next.x, next.y) && board(next.x, next.y) == old) {
         board(next.x, next.y) = code;
         pending.push_back(next);

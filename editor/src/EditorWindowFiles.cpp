@@ -100,7 +100,8 @@ bool EditorWindow::SaveAs() {
   QString start = document_.fileName();
   // A new level with notes is offered as a level text, the one format that holds them.
   if (start.isEmpty())
-    start = document_.notes() == LevelTextNotes{} ? tr("untitled.lvl") : tr("untitled.txt");
+    start = DesignersNotes(document_.notes()) == LevelTextNotes{} ? tr("untitled.lvl")
+                                                                  : tr("untitled.txt");
   const QString fileName = AskForLevelName(start);
   if (fileName.isEmpty()) return false;
   return SaveTo(fileName);
@@ -129,7 +130,7 @@ EditorWindow::NotesAnswer EditorWindow::AskAboutNotes(const QString& fileName) {
 bool EditorWindow::SaveTo(const QString& fileName) {
   const LevelFormat format = FormatForName(fileName);
   // Notes that the file cannot hold are never dropped without a word.
-  if (format == LevelFormat::LevelFile && document_.notes() != LevelTextNotes{}) {
+  if (format == LevelFormat::LevelFile && DesignersNotes(document_.notes()) != LevelTextNotes{}) {
     switch (AskAboutNotes(fileName)) {
       case NotesAnswer::SaveText: {
         // The dialog shows names as text only: a name that is not UTF-8 is offered as near as

@@ -42,6 +42,11 @@ class NotesChange : public QUndoCommand {
 
 }  // namespace
 
+LevelTextNotes DesignersNotes(LevelTextNotes notes) {
+  notes.solution.clear();
+  return notes;
+}
+
 LevelDocument::LevelDocument(QObject* parent) : QObject(parent) {
   connect(&undo_, &QUndoStack::cleanChanged, this, &LevelDocument::modifiedChanged);
 }

@@ -13,6 +13,10 @@
 
 namespace velmora::editor {
 
+// What of a level's notes is the designer's own writing: the title, hint and comments, without a
+// stored solution, which the solver finds again.
+LevelTextNotes DesignersNotes(LevelTextNotes notes);
+
 class LevelDocument : public QObject {
   Q_OBJECT
 
@@ -22,11 +26,11 @@ class LevelDocument : public QObject {
   const Board& board() const { return board_; }
   const LevelTextNotes& notes() const { return notes_; }
   QUndoStack& undoStack() { return undo_; }
-  // Whether closing would lose something: an edit since the last save, or notes that the file
-  // does not hold (a level file holds only the board).
-  bool modified() const { return !undo_.isClean() || notes_ != savedNotes_; }
-  // Whether the notes are not in the file, even where the board is.
-  bool notesUnsaved() const { return notes_ != savedNotes_; }
+  // Whether closing would lose something: an edit since the last save, or a title, hint or
+  // comments that the file does not hold (a level file holds only the board).
+  bool modified() const { return !undo_.isClean() || notesUnsaved(); }
+  // Whether the title, hint or comments are not in the file, even where the board is.
+  bool notesUnsaved() const { return DesignersNotes(notes_) != DesignersNotes(savedNotes_); }
 
   // The file the level was opened from or last saved to; empty for a new level.
   const QString& fileName() const { return fileName_; }

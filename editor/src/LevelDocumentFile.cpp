@@ -7,7 +7,9 @@
 #include "FileNames.h"
 #include "velmora/LevelFile.h"
 #include "velmora/LevelSource.h"
+#include "velmora/Moves.h"
 #include "velmora/OutputFile.h"
+#include "velmora/Rating.h"
 #include "velmora/RegularFile.h"
 
 namespace velmora::editor {
@@ -21,6 +23,15 @@ constexpr qint64 maxFileBytes = 1 << 20;
 // shared reader and writer; in the editor it can only be a file of that name.
 std::string LocalName(const QString& fileName) {
   return NameBytes(fileName == QLatin1String("-") ? QStringLiteral("./-") : fileName);
+}
+
+// Whether a stored solution still wins on the board, on its last press.
+bool StillWins(const Board& board, const std::string& solution) {
+  try {
+    return MeasurePlay(board, ParseMoves(solution)).WinsOnLastPress();
+  } catch (const MovesError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -52,8 +63,13 @@ LevelContent ReadLevelDocument(const QString& fileName) {
 }
 
 QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format) {
-  if (format == LevelFormat::LevelText)
-    return QByteArray::fromStdString(FormatLevelText(board, notes));
+  if (format == LevelFormat::LevelText) {
+    // A stored solution belongs to the board it was found on: after an edit that it no longer
+    // wins, it is left out rather than written as the level's solution.
+    LevelTextNotes kept = notes;
+    if (!kept.solution.empty() && !StillWins(board, kept.solution)) kept.solution.clear();
+    return QByteArray::fromStdString(FormatLevelText(board, kept));
+  }
   return QByteArray(reinterpret_cast<const char*>(board.cells.data()), cellCount);
 }
 

@@ -34,7 +34,8 @@ LevelFormat FormatForName(const QString& fileName);
 // LevelDocumentError.
 LevelContent ReadLevelDocument(const QString& fileName);
 
-// The bytes of the level in `format`.
+// The bytes of the level in `format`. A level text keeps the stored solution of `notes` only
+// where it still wins on `board`.
 QByteArray LevelDocumentBytes(const Board& board, const LevelTextNotes& notes, LevelFormat format);
 
 // Writes `content` through the shared output writer as a regular file only: a file is replaced

@@ -1,12 +1,13 @@
 // Play-testing a level on the game's own rules, with a move counter and undo of key presses.
 #include "PlaySession.h"
+#include "velmora/Direction.h"
 
 namespace velmora::editor {
 
 PlaySession::PlaySession(const Board& level) { StartLevel(rules_, level); }
 
 bool PlaySession::Press(KeyCode key) {
-  const bool arrow = key == KeyLeft || key == KeyUp || key == KeyRight || key == KeyDown;
+  const bool arrow = KeyDirection(key).has_value();
   if (!arrow && key != KeyR) return false;
   history_.push_back({rules_.board, rules_.playerX, rules_.playerY, moves_, won_});
   const long winsBefore = rules_.wins;

@@ -2,48 +2,44 @@
 // the cells the player passes through, arrow rides included.
 #include "SolutionSteps.h"
 
-#include <cstdlib>
+#include <optional>
 
+#include "velmora/ArrowRide.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
-#include "velmora/Moves.h"
+#include "velmora/Rating.h"
 
 namespace velmora::editor {
 
 namespace {
 
-Cell Direction(int code) {
-  switch (code) {
-    case KeyUp:
-    case ArrowUp: return {0, -1};
-    case KeyRight:
-    case ArrowRight: return {1, 0};
-    case KeyDown:
-    case ArrowDown: return {0, 1};
-    default: return {-1, 0};
-  }
+Cell CellAt(std::size_t index) {
+  return {static_cast<int>(index % boardSize), static_cast<int>(index / boardSize)};
 }
 
 // The cells from `from` to `to` that one key press took the player through. The rules move the
 // player only where it comes to rest, so a ride is traced along the arrows of the board as it
 // was before the press; where that does not lead to `to`, the two cells are joined directly.
 std::vector<Cell> Passage(const Board& before, Cell from, Cell to, KeyCode key) {
+  const std::optional<Direction> direction = KeyDirection(key);
+  const int entered = direction ? Beyond(Board::Index(from.x, from.y), *direction) : offBoard;
+  if (entered == offBoard) return {to};
+  const ArrowRide ride = RideFrom(before, static_cast<std::size_t>(entered));
   std::vector<Cell> cells;
-  Cell step = Direction(key);
-  Cell at = from;
-  for (int guard = 0; guard < cellCount; ++guard) {
-    at = {at.x + step.x, at.y + step.y};
-    if (!OnBoard(at.x, at.y)) break;
-    cells.push_back(at);
-    if (at == to) return cells;
-    if (!IsArrow(before(at.x, at.y))) break;
-    step = Direction(before(at.x, at.y));
+  for (const std::size_t arrow : ride.arrows) {
+    cells.push_back(CellAt(arrow));
+    if (cells.back() == to) return cells;
+  }
+  if (ride.end != offBoard) {
+    cells.push_back(CellAt(static_cast<std::size_t>(ride.end)));
+    if (cells.back() == to) return cells;
   }
   return {to};
 }
 
 }  // namespace
 
-SolutionSteps PlaySolution(const Board& level, const std::vector<KeyCode>& moves) {
+SolutionSteps TraceSolution(const Board& level, const std::vector<KeyCode>& moves) {
   SolutionSteps steps;
   steps.moves = moves;
   HeadlessRules rules;
@@ -59,7 +55,7 @@ SolutionSteps PlaySolution(const Board& level, const std::vector<KeyCode>& moves
     if (!(from == to)) {
       for (const Cell cell : Passage(before, from, to, key)) steps.path.push_back(cell);
     }
-    steps.pushed.push_back(PushedABlock(before, rules.board));
+    steps.pushed.push_back(MovedBlock(before, rules.board));
     steps.boards.push_back(rules.board);
     steps.pathEnds.push_back(steps.path.size());
   }

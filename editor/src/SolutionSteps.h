@@ -12,7 +12,7 @@ namespace velmora::editor {
 
 struct SolutionSteps {
   std::vector<KeyCode> moves;
-  // pushed[i]: whether press i pushed a block (PushedABlock), as the level tool writes a capital.
+  // pushed[i]: whether press i pushed a block (MovedBlock), as the level tool writes a capital.
   std::vector<bool> pushed;
   // boards[i] is the board after the first i presses; boards[0] is the level as started.
   std::vector<Board> boards;
@@ -22,6 +22,7 @@ struct SolutionSteps {
   std::vector<std::size_t> pathEnds;
 };
 
-SolutionSteps PlaySolution(const Board& level, const std::vector<KeyCode>& moves);
+// Plays `moves` on `level` from its start and records every board and the path.
+SolutionSteps TraceSolution(const Board& level, const std::vector<KeyCode>& moves);
 
 }  // namespace velmora::editor

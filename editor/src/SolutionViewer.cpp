@@ -48,7 +48,7 @@ SolutionViewer::SolutionViewer(QWidget* window) : QObject(window) {
 
 void SolutionViewer::Show(const Board& level, const std::vector<KeyCode>& moves) {
   Play(false);
-  steps_ = editor::PlaySolution(level, moves);
+  steps_ = editor::TraceSolution(level, moves);
   toolBar_->show();
   ShowStep(0);
 }

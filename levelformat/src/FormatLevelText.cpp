@@ -12,9 +12,10 @@ namespace velmora {
 
 namespace {
 
-// Whether a comment line would read back as a title or hint after "; ".
+// Whether a comment line would read back as a title, hint or solution after "; ".
 bool LooksLikeKey(std::string_view line) {
-  return line.substr(0, 6) == "title:" || line.substr(0, 5) == "hint:";
+  return line.substr(0, 6) == "title:" || line.substr(0, 5) == "hint:" ||
+         line.substr(0, 9) == "solution:";
 }
 
 // The lines of `text` as a comment can hold them: a carriage return before a line feed
@@ -31,8 +32,8 @@ std::vector<std::string> CommentLines(std::string_view text) {
   }
 }
 
-// Appends a title or hint as "; KEY: " lines, one for each of its lines. Reading skips the
-// blanks after the key, so writing leaves them out, and a note that comes to nothing is left
+// Appends a title, hint or solution as "; KEY: " lines, one for each of its lines. Reading skips
+// the blanks after the key, so writing leaves them out, and a note that comes to nothing is left
 // out as reading would leave it.
 void AppendNote(std::string& out, std::string_view key, std::string_view text) {
   std::vector<std::string> lines = CommentLines(text);
@@ -58,6 +59,7 @@ std::string FormatLevelText(const Board& board, const LevelTextNotes& notes) {
   AppendNote(out, "title", notes.title);
   for (const std::string& comment : notes.comments) AppendComment(out, comment);
   AppendNote(out, "hint", notes.hint);
+  AppendNote(out, "solution", notes.solution);
 
   // Each extra code that the board holds takes the next free character, in ascending order of
   // code, so that the same board always gives the same text.

@@ -138,7 +138,8 @@ class Parser {
     }
   }
 
-  // "; text": free text, or the title or hint of the level ("; title: T", "; hint: H").
+  // "; text": free text, or the title, hint or solution of the level ("; title: T",
+  // "; hint: H", "; solution: MOVES").
   void Comment(const Line& line) {
     CheckCommentText(line, "a comment");
     std::string text;
@@ -152,7 +153,8 @@ class Parser {
       bool& seen;  // a line of it came before: the next one starts a new line
     };
     for (const Key& key :
-         {Key{"title:", notes_.title, titleSeen_}, Key{"hint:", notes_.hint, hintSeen_}}) {
+         {Key{"title:", notes_.title, titleSeen_}, Key{"hint:", notes_.hint, hintSeen_},
+          Key{"solution:", notes_.solution, solutionSeen_}}) {
       if (start != 2 || text.compare(0, key.name.size(), key.name) != 0) continue;
       std::size_t value = key.name.size();
       while (value < text.size() && (text[value] == ' ' || text[value] == '\t')) ++value;
@@ -296,6 +298,7 @@ class Parser {
   LevelTextNotes notes_;
   bool titleSeen_ = false;
   bool hintSeen_ = false;
+  bool solutionSeen_ = false;
   int rows_ = 0;
   int lastLength_ = 0;
   std::map<char32_t, Declaration> declared_;

@@ -5,6 +5,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/LevelChecks.h"
 
@@ -30,7 +31,7 @@ int RunCheck(const QStringList& arguments) {
                                QStringLiteral("LEVEL..."));
   const QCommandLineOption text = TextOption();
   parser.addOption(text);
-  if (!ParseCommandLine(parser, QStringLiteral("check"), arguments, 1, 1 << 20)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("check"), arguments, 1, 1 << 20)) return exitSuccess;
 
   bool warned = false;
   bool failed = false;
@@ -56,7 +57,7 @@ int RunCheck(const QStringList& arguments) {
     }
   }
   WriteStandardOutput(out);
-  return failed ? exitError : warned ? 1 : 0;
+  return failed ? exitError : warned ? exitNegative : exitSuccess;
 }
 
 }  // namespace velmora::tool

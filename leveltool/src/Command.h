@@ -1,4 +1,4 @@
-// The subcommands of velmora-level, and the error type that ends one with exit status 2.
+// The subcommands of velmora-level, and the error type that ends one with exitError.
 #pragma once
 
 #include <QString>
@@ -6,18 +6,17 @@
 #include <stdexcept>
 #include <string>
 
+#include "ExitStatus.h"
+
 namespace velmora::tool {
 
 // Any failure the user can do something about: bad arguments, unreadable or bad input,
-// unwritable output. main() prints it to stderr and exits with status 2.
+// unwritable output. main() prints it to stderr and exits with exitError.
 class ToolError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
   explicit ToolError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
-
-// Exit status of every error.
-inline constexpr int exitError = 2;
 
 struct Command {
   const char* name;
@@ -27,10 +26,13 @@ struct Command {
 };
 
 int RunCheck(const QStringList& arguments);
+int RunGenerate(const QStringList& arguments);
 int RunHint(const QStringList& arguments);
+int RunLink(const QStringList& arguments);
 int RunNew(const QStringList& arguments);
 int RunPack(const QStringList& arguments);
 int RunPlay(const QStringList& arguments);
+int RunRate(const QStringList& arguments);
 int RunRender(const QStringList& arguments);
 int RunSolve(const QStringList& arguments);
 int RunUnpack(const QStringList& arguments);

@@ -8,8 +8,10 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "Trace.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Moves.h"
 #include "velmora/Solver.h"
@@ -18,8 +20,6 @@ namespace velmora::tool {
 
 namespace {
 
-constexpr int exitNoWin = 1;
-constexpr int exitLimit = 3;
 // How far hint looks on its own before the figure stands where a search can start.
 constexpr std::size_t maxLocalStates = 20000;
 
@@ -78,7 +78,8 @@ Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions&
       if (best.found == Found::Win && depth + 1 >= best.keys.size()) break;
       std::vector<std::pair<HeadlessRules, std::vector<KeyCode>>> next;
       for (const auto& [state, keys] : layer) {
-        for (const KeyCode key : {KeyUp, KeyRight, KeyDown, KeyLeft}) {
+        for (const Direction direction : directions) {
+          const KeyCode key = KeyOf(direction);
           HeadlessRules after = state;
           const long wins = after.wins;
           PlayMoves(after, {key});
@@ -122,7 +123,7 @@ int RunHint(const QStringList& arguments) {
                                      QStringLiteral("N"));
   const QCommandLineOption text = TextOption();
   parser.addOptions({maxStates, text});
-  if (!ParseCommandLine(parser, QStringLiteral("hint"), arguments, 1, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("hint"), arguments, 1, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys =
@@ -139,14 +140,14 @@ int RunHint(const QStringList& arguments) {
 
   const Continuation way = ShortestContinuation(game, options);
   std::string report;
-  int status = 0;
+  int status = exitSuccess;
   if (way.found == Found::Win) {
     HeadlessRules replay = game;
     const std::string moves = MoveString(TracePlay(replay, way.keys));
     report = "next: " + moves.substr(0, 1) + "\nremaining: " + std::to_string(moves.size()) + "\n";
   } else if (way.found == Found::NoWin) {
     report = "no win from here: press R to restart\n";
-    status = exitNoWin;
+    status = exitNegative;
   } else {
     report = "no hint: the search reached its limit before it found a way to win\n";
     status = exitLimit;

@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/LevelText.h"
 #include "velmora/NewLevel.h"
@@ -25,13 +26,13 @@ int RunNew(const QStringList& arguments) {
                                  QStringLiteral("Replace TEXT if it exists."));
   parser.addOptions({title, hint, force});
   const QString command = QStringLiteral("new");
-  if (!ParseCommandLine(parser, command, arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, command, arguments, 1, 1)) return exitSuccess;
 
   const QString output = parser.positionalArguments()[0];
   const LevelTextNotes notes{NoteText(command, parser, title), {}, NoteText(command, parser, hint)};
   ReplaceTextOnlyWithForce(command, output, parser.isSet(force), OutputContent::LevelText);
   WriteOutput(output, FormatLevelText(NewLevelBoard(), notes));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

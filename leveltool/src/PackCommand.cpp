@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 
 namespace velmora::tool {
@@ -22,14 +23,14 @@ int RunPack(const QStringList& arguments) {
   const QCommandLineOption force = ForceOption(QStringLiteral("LEVEL"));
   parser.addOption(force);
   const QString command = QStringLiteral("pack");
-  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const LevelSource source = ReadLevelInput(positional[0], true);
   RefuseOutputOverInput(command, positional[1], positional[0], source);
   ReplaceTextOnlyWithForce(command, positional[1], parser.isSet(force), OutputContent::Other);
   WriteOutput(positional[1], LevelFileBytes(source.level.board));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "Trace.h"
 #include "velmora/HeadlessRules.h"
@@ -88,7 +89,7 @@ int RunPlay(const QStringList& arguments) {
   const QCommandLineOption force = ForceOption(QStringLiteral("FILE"));
   parser.addOptions({json, trace, output, text, force});
   const QString command = QStringLiteral("play");
-  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys = ParseMoves(ArgumentBytes(positional[1]));
@@ -117,7 +118,7 @@ int RunPlay(const QStringList& arguments) {
               "\n; wins: " + std::to_string(game.wins) + "\n";
   }
   WriteStandardOutput(report);
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -6,6 +6,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/BoardAnimation.h"
 #include "velmora/HeadlessRules.h"
@@ -85,7 +86,7 @@ int RunRender(const QStringList& arguments) {
   parser.addOptions({scaleOption, movesOption, everyRedraw, delayOption, endDelayOption,
                      loopsOption, formatOption, text, force});
   const QString command = QStringLiteral("render");
-  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return 0;
+  if (!ParseCommandLine(parser, command, arguments, 2, 2)) return exitSuccess;
 
   const auto number = [&](const QCommandLineOption& option, qulonglong lowest, qulonglong highest) {
     return static_cast<int>(
@@ -124,7 +125,7 @@ int RunRender(const QStringList& arguments) {
     PlayMoves(game, keys);
     WriteOutput(positional[1], PngBytes(RenderBoard(game.board, scale)));
   }
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -11,6 +11,8 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
+#include "SearchLimits.h"
 #include "ToolFiles.h"
 #include "Trace.h"
 #include "velmora/Solver.h"
@@ -18,10 +20,6 @@
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitNoSolution = 1;
-constexpr int exitLimit = 3;
-constexpr qulonglong largestLimit = qulonglong{1} << 30;
 
 const char* OutcomeName(SolveOutcome outcome) {
   switch (outcome) {
@@ -36,42 +34,6 @@ void PrintProgress(const SolveProgress& progress) {
                static_cast<unsigned long long>(progress.explored), progress.depth,
                progress.lowerBound);
   std::fflush(stderr);
-}
-
-std::size_t MachineMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
-
-std::string MiB(std::size_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
-  return text;
-}
-
-// A size in bytes: digits with an optional K, M, G or T (powers of 1024), e.g. 512M or 4G.
-std::size_t ParseSize(const QString& text) {
-  QString digits = text;
-  int shift = 0;
-  if (!digits.isEmpty()) {
-    const QChar unit = digits.back().toUpper();
-    const auto units = static_cast<int>(QStringLiteral("KMGT").indexOf(unit));
-    if (units >= 0) {
-      shift = 10 * (units + 1);
-      digits.chop(1);
-    }
-  }
-  bool ok = !digits.isEmpty() && digits.size() <= 15;
-  for (const QChar c : digits) ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-  const qulonglong value = ok ? digits.toULongLong(&ok) : 0;
-  if (!ok || value == 0 || value > (qulonglong{1} << (50 - shift))) {
-    throw ToolError(QStringLiteral("solve: --memory '%1' is not valid; expected a size such as "
-                                   "512M or 4G (digits with K, M, G or T)")
-                        .arg(text));
-  }
-  return static_cast<std::size_t>(value) << shift;
 }
 
 }  // namespace
@@ -96,25 +58,7 @@ int RunSolve(const QStringList& arguments) {
       "Exit status: 0 solved, 1 no solution, 3 limit reached before the answer was known,\n"
       "2 on any error."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Level file or text."));
-  const QCommandLineOption maxStatesOption(
-      QStringLiteral("max-states"),
-      QStringLiteral("Store at most N distinct states, 1 to %1 (default: as many as fit in the "
-                     "memory limit); a limit that cannot fit in it is refused.")
-          .arg(largestLimit),
-      QStringLiteral("N"));
-  parser.addOption(maxStatesOption);
-  const QCommandLineOption memoryOption(
-      QStringLiteral("memory"),
-      QStringLiteral("Keep everything the search holds within SIZE, e.g. 512M or 4G (default: "
-                     "half of the memory available when it starts)."),
-      QStringLiteral("SIZE"));
-  parser.addOption(memoryOption);
-  const QCommandLineOption threadsOption(
-      QStringLiteral("threads"),
-      QStringLiteral("Search on N threads, 1 to 1024 (default: every core, %1 here).")
-          .arg(std::max(1U, std::thread::hardware_concurrency())),
-      QStringLiteral("N"));
-  parser.addOption(threadsOption);
+  const SearchLimits limits(parser, QStringLiteral("the search"));
   const QCommandLineOption json(
       QStringLiteral("json"),
       QStringLiteral("Print one JSON object: outcome (\"solved\", \"no solution\", \"limit "
@@ -123,34 +67,13 @@ int RunSolve(const QStringList& arguments) {
   parser.addOption(json);
   const QCommandLineOption text = TextOption();
   parser.addOption(text);
-  if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("solve"), arguments, 1, 1)) return exitSuccess;
 
-  SolveOptions options;
-  if (parser.isSet(maxStatesOption)) {
-    options.maxStates = static_cast<std::size_t>(
-        ParseWholeNumber(QStringLiteral("solve"), QStringLiteral("max-states"),
-                         parser.value(maxStatesOption), 1, largestLimit));
-  }
-  if (parser.isSet(threadsOption)) {
-    options.threads = static_cast<int>(ParseWholeNumber(
-        QStringLiteral("solve"), QStringLiteral("threads"), parser.value(threadsOption), 1, 1024));
-  }
-  options.memoryLimit =
-      parser.isSet(memoryOption) ? ParseSize(parser.value(memoryOption)) : DefaultMemoryLimit();
-  if (options.memoryLimit > MachineMemory()) {
-    throw ToolError(QString::fromStdString("solve: --memory " + MiB(options.memoryLimit) +
-                                           " is more than this machine has (" +
-                                           MiB(MachineMemory()) + ")"));
-  }
+  SolveOptions options = limits.Read(parser, QStringLiteral("solve"));
   const Board level =
       ReadLevelInput(parser.positionalArguments()[0], parser.isSet(text)).level.board;
-  const std::size_t fit = MaxStatesWithin(level, options.memoryLimit);
-  if (options.maxStates > fit) {
-    throw ToolError(QString::fromStdString(
-        "solve: --max-states " + std::to_string(options.maxStates) + " cannot fit in --memory " +
-        MiB(options.memoryLimit) + " (at most " + std::to_string(fit) +
-        " states of this level); lower --max-states or raise --memory"));
-  }
+  RefuseStateLimitBeyond(QStringLiteral("solve"), options,
+                         MaxStatesWithin(level, options.memoryLimit));
   const bool showProgress = isatty(STDERR_FILENO) == 1;
   if (showProgress) options.progress = PrintProgress;
   const SolveResult result = Solve(level, options);
@@ -198,8 +121,8 @@ int RunSolve(const QStringList& arguments) {
   }
   WriteStandardOutput(report);
   switch (result.outcome) {
-    case SolveOutcome::Solved: return 0;
-    case SolveOutcome::NoSolution: return exitNoSolution;
+    case SolveOutcome::Solved: return exitSuccess;
+    case SolveOutcome::NoSolution: return exitNegative;
     default: return exitLimit;
   }
 }

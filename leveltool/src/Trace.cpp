@@ -1,10 +1,12 @@
 // What each key press of a play did, told from the boards before and after it.
 #include "Trace.h"
 
-#include <bitset>
 #include <cctype>
 
+#include "velmora/ArrowRide.h"
+#include "velmora/Direction.h"
 #include "velmora/Moves.h"
+#include "velmora/Rating.h"
 #include "velmora/TileTable.h"
 
 namespace velmora::tool {
@@ -12,42 +14,6 @@ namespace velmora::tool {
 namespace {
 
 std::string At(int x, int y) { return CellText(x, y); }
-
-struct Step {
-  int dx, dy;
-};
-
-Step KeyStep(KeyCode key) {
-  switch (key) {
-    case KeyUp: return {0, -1};
-    case KeyRight: return {1, 0};
-    case KeyDown: return {0, 1};
-    default: return {-1, 0};
-  }
-}
-
-Step ArrowStep(TileCode arrow) {
-  switch (arrow) {
-    case ArrowUp: return {0, -1};
-    case ArrowRight: return {1, 0};
-    case ArrowDown: return {0, 1};
-    default: return {-1, 0};
-  }
-}
-
-// The arrows a ride starting on (x, y) crosses before it leaves the chain or closes a cycle.
-int ArrowsFrom(const Board& board, int x, int y) {
-  std::bitset<cellCount> crossed;
-  int count = 0;
-  while (OnBoard(x, y) && IsArrow(board(x, y)) && !crossed.test(Board::Index(x, y))) {
-    crossed.set(Board::Index(x, y));
-    ++count;
-    const Step step = ArrowStep(board(x, y));
-    x += step.dx;
-    y += step.dy;
-  }
-  return count;
-}
 
 std::string Name(TileCode code) {
   if (FindTile(code) != nullptr) return TileDisplayName(code);
@@ -67,7 +33,8 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
   report.won = won;
   report.x = x1;
   report.y = y1;
-  const Step step = KeyStep(key);
+  // The keys of a play are arrow keys: move strings and solutions hold no others.
+  const DirectionInfo& step = Info(KeyDirection(key).value_or(Direction::Left));
   const int tx = x0 + step.dx;
   const int ty = y0 + step.dy;
   std::string& what = report.what;
@@ -78,7 +45,7 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
   const TileCode target = before(tx, ty);
   const bool moved = x1 != x0 || y1 != y0;
 
-  report.pushed = PushedABlock(before, after);
+  report.pushed = MovedBlock(before, after);
   std::string changes;
   for (int y = 0; y < boardSize; ++y) {
     for (int x = 0; x < boardSize; ++x) {
@@ -95,7 +62,7 @@ KeyPressReport Describe(KeyCode key, const Board& before, const Board& after, in
 
   if (moved) {
     if (IsArrow(target)) {
-      const int arrows = ArrowsFrom(before, tx, ty);
+      const auto arrows = RideFrom(before, Board::Index(tx, ty)).arrows.size();
       Join(what, "rode " + std::to_string(arrows) + (arrows == 1 ? " arrow" : " arrows"));
     }
     Join(what, changes);
@@ -146,9 +113,7 @@ std::string MoveString(const std::vector<KeyPressReport>& presses) {
 }
 
 std::string MoveString(const Board& level, const std::vector<KeyCode>& keys) {
-  HeadlessRules game;
-  StartLevel(game, level);
-  return MoveString(TracePlay(game, keys));
+  return MarkedMoves(level, keys);
 }
 
 }  // namespace velmora::tool

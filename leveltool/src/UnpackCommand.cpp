@@ -3,6 +3,7 @@
 
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 
 namespace velmora::tool {
@@ -30,7 +31,7 @@ int RunUnpack(const QStringList& arguments) {
                                  QStringLiteral("Replace TEXT if it exists."));
   const QCommandLineOption text = TextOption();
   parser.addOptions({title, hint, force, text});
-  if (!ParseCommandLine(parser, QStringLiteral("unpack"), arguments, 1, 2)) return 0;
+  if (!ParseCommandLine(parser, QStringLiteral("unpack"), arguments, 1, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const QString output = positional.size() == 2 ? positional[1] : QStringLiteral("-");
@@ -42,7 +43,7 @@ int RunUnpack(const QStringList& arguments) {
   if (parser.isSet(title)) level.notes.title = NoteText(command, parser, title);
   if (parser.isSet(hint)) level.notes.hint = NoteText(command, parser, hint);
   WriteOutput(output, FormatLevelText(level));
-  return 0;
+  return exitSuccess;
 }
 
 }  // namespace velmora::tool

@@ -1,4 +1,5 @@
-// velmora-level verify: check and solve many levels, and print the results as a table.
+// velmora-level verify: check and solve many levels, or replay their stored solutions, print the
+// results as a table, and hold a numbered level set to its rules.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -7,26 +8,27 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
+#include "LevelSet.h"
+#include "SearchLimits.h"
+#include "TextTable.h"
 #include "ToolFiles.h"
 #include "velmora/LevelChecks.h"
 #include "velmora/LevelFile.h"
+#include "velmora/Moves.h"
+#include "velmora/Rating.h"
 #include "velmora/Solver.h"
 
 namespace velmora::tool {
 
 namespace {
-
-constexpr int exitFailed = 1;
-
-struct Row {
-  std::string level, title, checks, length, states, time, verdict;
-};
 
 bool IsDirectory(const std::string& name) {
   struct stat info {};
@@ -61,73 +63,104 @@ std::string Seconds(std::chrono::steady_clock::duration elapsed) {
   return buffer;
 }
 
-Row Verify(const std::string& name, bool asText, const SolveOptions& options, bool& failed) {
-  Row row{SourceName(name), "", "", "", "", "", ""};
+struct Settings {
+  bool asText = false;
+  bool replay = false;
+  SolveOptions options;
+};
+
+// What one level showed: its row of the table, and what the set rules need.
+struct Verified {
+  std::vector<std::string> row;
+  bool passed = false;
+  SetLevel level;
+};
+
+// The stored solution's figures, or the reason it is no solution: not a move string, or a play
+// whose last press does not win or that wins before it.
+std::optional<PlayFigures> ReplayStored(const LevelSource& source, std::string& problem) {
+  std::vector<KeyCode> moves;
+  try {
+    moves = ParseMoves(source.level.notes.solution);
+  } catch (const MovesError& error) {
+    problem = "the stored solution is no move string: " + std::string(error.what());
+    return std::nullopt;
+  }
+  const PlayFigures figures = MeasurePlay(source.level.board, moves);
+  if (figures.WinsOnLastPress()) return figures;
+  problem = figures.firstWin == 0
+                ? "the stored solution (" + std::to_string(figures.presses) +
+                      " presses) never shows the win message"
+                : "the stored solution wins after " + std::to_string(figures.firstWin) +
+                      " of its " + std::to_string(figures.presses) + " presses";
+  return std::nullopt;
+}
+
+Verified Verify(const std::string& name, const Settings& settings) {
+  Verified verified;
+  std::string title, checks, presses = "-", pushes = "-", score = "-", states = "-", verdict;
   const auto start = std::chrono::steady_clock::now();
   try {
     const LevelSource source =
-        ReadLevelSource(name, asText ? LevelSourceKind::Text : LevelSourceKind::ByName);
-    row.title = source.level.notes.title.substr(0, source.level.notes.title.find('\n'));
+        ReadLevelSource(name, settings.asText ? LevelSourceKind::Text : LevelSourceKind::ByName);
+    const LevelTextNotes& notes = source.level.notes;
+    title = notes.title.substr(0, notes.title.find('\n'));
+    verified.level.hasTitle = !notes.title.empty();
+    verified.level.hasHint = !notes.hint.empty();
     int warnings = static_cast<int>(source.warnings.size());
-    int notes = 0;
+    int findings = 0;
     for (const LevelFinding& finding : CheckLevel(source.level.board)) {
-      (finding.severity == FindingSeverity::Warning ? warnings : notes) += 1;
+      (finding.severity == FindingSeverity::Warning ? warnings : findings) += 1;
     }
-    row.checks = warnings == 0
-                     ? "ok"
-                     : std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
-    if (notes > 0) row.checks += ", " + std::to_string(notes) + (notes == 1 ? " note" : " notes");
-    const SolveResult result = Solve(source.level.board, options);
-    row.states = std::to_string(result.explored);
-    if (result.outcome == SolveOutcome::Solved) {
-      row.length = std::to_string(result.moves.size());
-      row.verdict = "solved";
+    checks = warnings == 0 ? "ok"
+                           : std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (findings > 0) {
+      checks += ", " + std::to_string(findings) + (findings == 1 ? " note" : " notes");
+    }
+
+    std::string problem;
+    std::optional<PlayFigures> figures;
+    const bool stored = !notes.solution.empty();
+    if (stored) figures = ReplayStored(source, problem);
+    if (settings.replay) {
+      if (!stored) problem = "no stored solution to replay";
+    } else if (problem.empty()) {
+      const SolveResult result = Solve(source.level.board, settings.options);
+      states = std::to_string(result.explored);
+      if (result.outcome != SolveOutcome::Solved) {
+        problem =
+            (result.outcome == SolveOutcome::NoSolution ? "NO SOLUTION: " : "LIMIT REACHED: ") +
+            result.reason;
+      } else if (figures && figures->presses != static_cast<int>(result.moves.size())) {
+        problem = "the stored solution has " + std::to_string(figures->presses) +
+                  " presses, a shortest one " + std::to_string(result.moves.size());
+      } else if (!figures) {
+        figures = MeasurePlay(source.level.board, result.moves);
+      }
+      if (problem.empty()) verified.level.solved = result.moves;
+    }
+    if (problem.empty()) {
+      presses = std::to_string(figures->presses);
+      pushes = std::to_string(figures->pushes);
+      verified.level.score = DifficultyScore(*figures);
+      verified.level.presses = figures->presses;
+      score = std::to_string(verified.level.score);
+      verified.level.board = source.level.board;
+      verdict = settings.replay ? "replayed" : "solved";
+      verified.passed = true;
     } else {
-      row.length.assign(1, '-');
-      row.verdict = result.outcome == SolveOutcome::NoSolution ? "NO SOLUTION" : "LIMIT REACHED";
-      if (!result.reason.empty()) (row.verdict += ": ") += result.reason;
-      failed = true;
+      verdict = problem.compare(0, 3, "NO ") == 0 || problem.compare(0, 6, "LIMIT ") == 0
+                    ? problem
+                    : "FAILED: " + problem;
     }
   } catch (const std::exception& error) {
-    row.verdict = std::string("ERROR: ") + error.what();
-    failed = true;
+    verdict = std::string("ERROR: ") + error.what();
   }
-  row.time = Seconds(std::chrono::steady_clock::now() - start);
-  return row;
-}
-
-std::string Table(const std::vector<Row>& rows) {
-  const auto fields = [](const Row& r) {
-    return std::vector<const std::string*>{&r.level,  &r.title, &r.checks, &r.length,
-                                           &r.states, &r.time,  &r.verdict};
-  };
-  std::vector<std::size_t> widths(7, 0);
-  for (const Row& row : rows) {
-    const auto f = fields(row);
-    // The verdict is last and is not padded; titles count characters, not UTF-8 bytes.
-    for (std::size_t i = 0; i + 1 < f.size(); ++i) {
-      widths[i] = std::max(widths[i], static_cast<std::size_t>(ArgumentText(f[i]->c_str()).size()));
-    }
-  }
-  std::string out;
-  for (const Row& row : rows) {
-    const auto f = fields(row);
-    std::string line;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      line += *f[i];
-      if (i + 1 < f.size()) {
-        const auto shown = static_cast<std::size_t>(ArgumentText(f[i]->c_str()).size());
-        const bool number = i == 3 || i == 4 || i == 5;
-        if (number)
-          line.insert(line.size() - f[i]->size(), widths[i] - shown, ' ');
-        else
-          line.append(widths[i] - shown, ' ');
-        line += "  ";
-      }
-    }
-    out += line + "\n";
-  }
-  return out;
+  verified.row = {
+      SourceName(name), title, checks, presses,
+      pushes,           score, states, Seconds(std::chrono::steady_clock::now() - start),
+      verdict};
+  return verified;
 }
 
 }  // namespace
@@ -137,48 +170,92 @@ int RunVerify(const QStringList& arguments) {
   parser.setApplicationDescription(QStringLiteral(
       "Verifies levels: each LEVEL (a level file or text), and every .lvl and .txt file in each\n"
       "folder DIR, in name order. For each it prints a row of a table: the level, its title,\n"
-      "the checks of 'velmora-level check' (warnings and notes), the shortest solution's length,\n"
-      "the states the search explored, the time taken, and the verdict: solved, NO SOLUTION,\n"
-      "LIMIT REACHED (with the reason) or ERROR with what went wrong; the last line sums them\n"
-      "up.\n"
-      "Exit status: 0 when every level is solved, 1 when any has no solution, reached the limit\n"
-      "or could not be read, 2 on bad arguments."));
+      "the checks of 'velmora-level check' (warnings and notes), the shortest solution's\n"
+      "presses and pushes, the difficulty score (as 'velmora-level rate' gives it), the states\n"
+      "the search explored, the time taken, and the verdict: solved (or replayed), NO SOLUTION,\n"
+      "LIMIT REACHED (with the reason), FAILED with what is wrong with a stored solution, or\n"
+      "ERROR with what went wrong; then a line that sums them up.\n"
+      "A level text may store its shortest solution ('; solution: MOVES'). Each level is\n"
+      "solved, and a stored solution must win on its last press, and on no press before, and be\n"
+      "as short as the solver's; its figures are those in the table. With --replay no level is\n"
+      "solved: each stored solution is played instead, and a level without one fails.\n"
+      "A folder whose levels are all texts named NN-NAME.txt is a numbered level set, and its\n"
+      "rules are checked too: the numbers run from 01 without a gap; every level has a title and\n"
+      "a hint; within each set of twelve after the first (13-24, 25-36,\n"
+      "37-48, ...) the scores never fall in play order; in set 4 (37-48) every level needs at\n"
+      "least 60 presses, four of them (once the set is whole) at least 100, and each has a state\n"
+      "within its first 10 presses from which it is lost (not checked with --replay, which\n"
+      "searches nothing). One line per broken rule follows the table, and the last line says\n"
+      "whether the set keeps its rules.\n"
+      "Exit status: 0 when every level is solved (or replayed) and every set keeps its rules, 1\n"
+      "otherwise, 2 on bad arguments."));
   parser.addPositionalArgument(QStringLiteral("LEVEL"), QStringLiteral("Levels or folders."),
                                QStringLiteral("DIR|LEVEL..."));
-  const QCommandLineOption maxStates(QStringLiteral("max-states"),
-                                     QStringLiteral("Store at most N states per level, 1 to 2^30."),
-                                     QStringLiteral("N"));
+  const SearchLimits limits(parser, QStringLiteral("each search"));
+  const QCommandLineOption replay(
+      QStringLiteral("replay"),
+      QStringLiteral("Play each level's stored solution instead of solving the level."));
   const QCommandLineOption text = TextOption();
-  parser.addOptions({maxStates, text});
-  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20)) return 0;
+  parser.addOptions({replay, text});
+  if (!ParseCommandLine(parser, QStringLiteral("verify"), arguments, 1, 1 << 20))
+    return exitSuccess;
 
-  SolveOptions options;
-  if (parser.isSet(maxStates)) {
-    options.maxStates = static_cast<std::size_t>(
-        ParseWholeNumber(QStringLiteral("verify"), QStringLiteral("max-states"),
-                         parser.value(maxStates), 1, qulonglong{1} << 30));
-  }
-  std::vector<std::string> names;
+  Settings settings;
+  settings.asText = parser.isSet(text);
+  settings.replay = parser.isSet(replay);
+  settings.options = limits.Read(parser, QStringLiteral("verify"));
+
+  // Each argument's levels, and whether they form a numbered set.
+  struct Group {
+    std::string folder;
+    std::vector<std::string> names;
+    bool numbered = false;
+  };
+  std::vector<Group> groups;
   for (const QString& argument : parser.positionalArguments()) {
     const std::string name = FileName(argument);
     if (name != "-" && IsDirectory(name)) {
-      for (const std::string& level : LevelsIn(name)) names.push_back(level);
+      Group group{name, LevelsIn(name), false};
+      group.numbered = IsNumberedSet(group.names);
+      groups.push_back(std::move(group));
     } else {
-      names.push_back(name);
+      groups.push_back(Group{"", {name}, false});
     }
   }
 
-  std::vector<Row> rows{{"LEVEL", "TITLE", "CHECKS", "LENGTH", "STATES", "TIME", "VERDICT"}};
+  std::vector<std::vector<std::string>> rows{
+      {"LEVEL", "TITLE", "CHECKS", "PRESSES", "PUSHES", "SCORE", "STATES", "TIME", "VERDICT"}};
+  std::vector<std::string> broken;
+  std::vector<std::string> sets;  // the last lines: what became of each numbered set
   bool failed = false;
-  int solved = 0;
-  for (const std::string& name : names) {
-    rows.push_back(Verify(name, parser.isSet(text), options, failed));
-    solved += rows.back().verdict == "solved" ? 1 : 0;
+  int passed = 0;
+  std::size_t total = 0;
+  for (const Group& group : groups) {
+    std::vector<SetLevel> set;
+    for (const std::string& name : group.names) {
+      Verified verified = Verify(name, settings);
+      rows.push_back(verified.row);
+      passed += verified.passed ? 1 : 0;
+      failed = failed || !verified.passed;
+      verified.level.name = SourceName(name);
+      set.push_back(std::move(verified.level));
+    }
+    total += group.names.size();
+    if (!group.numbered) continue;
+    const SetReport report = CheckSetRules(set, settings.replay ? nullptr : &settings.options);
+    broken.insert(broken.end(), report.broken.begin(), report.broken.end());
+    sets.push_back(group.folder + (report.broken.empty()
+                                       ? ": " + report.summary
+                                       : ": breaks " + std::to_string(report.broken.size()) +
+                                             (report.broken.size() == 1 ? " rule" : " rules")));
   }
-  const auto total = names.size();
-  WriteStandardOutput(Table(rows) + std::to_string(solved) + " of " + std::to_string(total) +
-                      (total == 1 ? " level" : " levels") + " solved\n");
-  return failed ? exitFailed : 0;
+  std::string out = FormatTable(rows, {false, false, false, true, true, true, true, true});
+  for (const std::string& rule : broken) out += "SET RULE BROKEN: " + rule + "\n";
+  out += std::to_string(passed) + " of " + std::to_string(total) +
+         (total == 1 ? " level " : " levels ") + (settings.replay ? "replayed" : "solved") + "\n";
+  for (const std::string& set : sets) out += "set " + set + "\n";
+  WriteStandardOutput(out);
+  return failed || !broken.empty() ? exitNegative : exitSuccess;
 }
 
 }  // namespace velmora::tool

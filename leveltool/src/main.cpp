@@ -8,6 +8,7 @@
 #include "Arguments.h"
 #include "Command.h"
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "ToolFiles.h"
 #include "velmora/StandardStreams.h"
 
@@ -18,12 +19,17 @@ using velmora::tool::Command;
 const Command commands[] = {
     {"check", "Tell what a level does differently from what its picture suggests",
      velmora::tool::RunCheck},
+    {"generate", "Make a level to start from: solvable, with the tiles asked for",
+     velmora::tool::RunGenerate},
     {"hint", "The next key of a shortest solution from a position", velmora::tool::RunHint},
+    {"link", "Print a link to the web edition that carries a level", velmora::tool::RunLink},
     {"new", "Write a new level text: a walled room with a player and an exit",
      velmora::tool::RunNew},
     {"pack", "Write a level text as a level file", velmora::tool::RunPack},
     {"play", "Play a move string on a level headless and print the outcome",
      velmora::tool::RunPlay},
+    {"rate", "Rate how hard levels are: solution, score, states, lost states, tiles",
+     velmora::tool::RunRate},
     {"render", "Draw a level as a PNG picture, or a play as an animated GIF",
      velmora::tool::RunRender},
     {"solve", "Find a shortest solution of a level", velmora::tool::RunSolve},

@@ -36,18 +36,4 @@ class DepthGuard {
   int& depth_;
 };
 
-// The step that an arrow adds, as (dx, dy).
-struct Offset {
-  int dx;
-  int dy;
-};
-constexpr Offset ArrowOffset(TileCode arrow) {
-  switch (arrow) {
-    case ArrowUp: return {0, -1};
-    case ArrowRight: return {1, 0};
-    case ArrowDown: return {0, 1};
-    default: return {-1, 0};  // ArrowLeft
-  }
-}
-
 }  // namespace velmora::detail

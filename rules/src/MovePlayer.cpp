@@ -1,5 +1,6 @@
 // One attempted step of the player: walking, bumping, pushing, riding arrows and winning.
 #include "Arithmetic.h"
+#include "velmora/Direction.h"
 #include "velmora/Rules.h"
 
 namespace velmora {
@@ -72,9 +73,9 @@ void Rules::Ride(const Coord& newX, const Coord& newY, TileCode arrow) {
   }
   rideCrossed_.set(cell);
 
-  const auto [dx, dy] = detail::ArrowOffset(arrow);
-  const Coord onwardX = CheckedCoord(newX + dx);
-  const Coord onwardY = CheckedCoord(newY + dy);
+  const DirectionInfo& carried = Info(ArrowDirection(arrow));
+  const Coord onwardX = CheckedCoord(newX + carried.dx);
+  const Coord onwardY = CheckedCoord(newY + carried.dy);
   const std::int16_t arrowLeave = arrow;
   {
     const detail::DepthGuard nested(rideDepth_);

@@ -2,7 +2,10 @@
 #include "velmora/Moves.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "velmora/Direction.h"
 
 namespace velmora {
 
@@ -22,15 +25,11 @@ std::vector<KeyCode> ParseMoves(std::string_view moves) {
   keys.reserve(moves.size());
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const auto c = static_cast<unsigned char>(moves[i]);
+    if (const std::optional<Direction> direction = LetterDirection(static_cast<char>(c))) {
+      keys.push_back(KeyOf(*direction));
+      continue;
+    }
     switch (c) {
-      case 'U':
-      case 'u': keys.push_back(KeyUp); break;
-      case 'R':
-      case 'r': keys.push_back(KeyRight); break;
-      case 'D':
-      case 'd': keys.push_back(KeyDown); break;
-      case 'L':
-      case 'l': keys.push_back(KeyLeft); break;
       case ' ':
       case '\t':
       case '\n':
@@ -46,20 +45,8 @@ std::vector<KeyCode> ParseMoves(std::string_view moves) {
 }
 
 char MoveLetter(KeyCode key) {
-  switch (key) {
-    case KeyUp: return 'U';
-    case KeyRight: return 'R';
-    case KeyDown: return 'D';
-    case KeyLeft: return 'L';
-    default: return '?';
-  }
-}
-
-bool PushedABlock(const Board& before, const Board& after) {
-  for (std::size_t cell = 0; cell < before.cells.size(); ++cell) {
-    if (before.cells[cell] == Block && after.cells[cell] != Block) return true;
-  }
-  return false;
+  const std::optional<Direction> direction = KeyDirection(key);
+  return direction ? Info(*direction).letter : '?';
 }
 
 void PlayMoves(Rules& rules, const std::vector<KeyCode>& keys) {

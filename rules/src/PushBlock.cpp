@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "Arithmetic.h"
+#include "velmora/Direction.h"
 #include "velmora/Rules.h"
 
 namespace velmora {
@@ -50,9 +51,9 @@ bool Rules::ArrowPush(const Coord& targetX, const Coord& targetY, const Coord& b
   if (pushCrossed_.test(cell)) return false;
   pushCrossed_.set(cell);
 
-  const auto [dx, dy] = detail::ArrowOffset(arrow);
-  const Coord onwardX = detail::CheckedCoord(targetX + dx);
-  const Coord onwardY = detail::CheckedCoord(targetY + dy);
+  const DirectionInfo& carried = Info(ArrowDirection(arrow));
+  const Coord onwardX = detail::CheckedCoord(targetX + carried.dx);
+  const Coord onwardY = detail::CheckedCoord(targetY + carried.dy);
   bool moved = false;
   {
     const detail::DepthGuard nested(pushDepth_);

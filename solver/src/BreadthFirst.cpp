@@ -9,6 +9,7 @@
 #include "SearchRules.h"
 #include "StateCodec.h"
 #include "StateStore.h"
+#include "velmora/Direction.h"
 #include "velmora/HeadlessRules.h"
 #include "velmora/Solver.h"
 
@@ -20,8 +21,6 @@ using detail::Position;
 using detail::StateCodec;
 using detail::StateStore;
 
-// The order in which successors are tried; a state's link stores the index into it.
-constexpr std::array<KeyCode, 4> searchKeys{KeyUp, KeyRight, KeyDown, KeyLeft};
 constexpr std::uint64_t progressInterval = 1 << 16;
 constexpr std::uint64_t stopInterval = 1 << 10;
 constexpr std::size_t batchSize = 16;
@@ -34,7 +33,8 @@ std::size_t PeakBytesPerState(int words) {
 
 std::vector<KeyCode> PathTo(const StateStore& store, std::uint32_t index) {
   std::vector<KeyCode> moves;
-  for (; index != 0; index = store.Parent(index)) moves.push_back(searchKeys[store.Move(index)]);
+  for (; index != 0; index = store.Parent(index))
+    moves.push_back(KeyOf(directions[store.Move(index)]));
   std::reverse(moves.begin(), moves.end());
   return moves;
 }
@@ -73,7 +73,7 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
   const auto words = static_cast<std::size_t>(codec.words());
   // The successors of a batch of states are made first and looked up afterwards, so that the
   // hash index slots they need are fetched from memory side by side rather than one by one.
-  constexpr std::size_t maxSuccessors = batchSize * searchKeys.size();
+  constexpr std::size_t maxSuccessors = batchSize * directions.size();
   std::vector<std::uint64_t> keys(words * maxSuccessors);
   std::array<std::uint64_t, maxSuccessors> hashes{};
   std::array<std::uint32_t, maxSuccessors> parents{};
@@ -114,20 +114,18 @@ SolveResult Search(const Board& level, Position start, const SolveOptions& optio
         CopyCells(codec.Redecode(shownKey, parentKey, board, position), board, rules.board);
       }
       shownKey = parentKey;
-      for (std::size_t move = 0; move < searchKeys.size(); ++move) {
-        rules.playerX = position.x;
-        rules.playerY = position.y;
-        rules.won = false;
-        rules.HandleKeyDown(static_cast<std::int16_t>(searchKeys[move]), 0);
+      // A state's link stores the index of its direction in `directions`.
+      for (std::size_t move = 0; move < directions.size(); ++move) {
+        rules.Press(position, directions[move]);
         if (rules.won) {
           result.moves = PathTo(store, state);
-          result.moves.push_back(searchKeys[move]);
+          result.moves.push_back(KeyOf(directions[move]));
           return finish(SolveOutcome::Solved);
         }
         std::uint64_t* key = keys.data() + successors * words;
         const StateCodec::CellMask changed = StateCodec::ChangedCells(board, rules.board);
-        const bool moved = codec.Update(position, parentKey, rules.board,
-                                        Position{rules.playerX, rules.playerY}, changed, key);
+        const bool moved =
+            codec.Update(position, parentKey, rules.board, rules.position(), changed, key);
         // Put the few changed cells back for the next key, rather than the whole board.
         CopyCells(changed, board, rules.board);
         if (!moved) continue;  // the key changed nothing: it leads back to this state

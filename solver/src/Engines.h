@@ -2,11 +2,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
-#include "StateCodec.h"
+#include "Position.h"
 #include "velmora/Solver.h"
 
 namespace velmora::detail {
+
+// Solve and ProveUnsolvable for a state with the player at `start`, which need not be where
+// start-up would locate it (on crumbling floor, say).
+SolveResult SolveFrom(const Board& level, Position start, const SolveOptions& options);
+std::optional<UnsolvableProof> ProveUnsolvableFrom(const Board& level, Position start);
 
 // Plain breadth-first search on one thread; reason is left to the caller.
 SolveResult SolveBreadthFirst(const Board& level, Position start, const SolveOptions& options,

@@ -18,16 +18,7 @@ namespace velmora::detail {
 
 namespace {
 
-constexpr int dx[4] = {0, 1, 0, -1};
-constexpr int dy[4] = {-1, 0, 1, 0};
 constexpr std::uint8_t unreachable = std::numeric_limits<std::uint8_t>::max();
-
-// The cell one step from `cell` in direction `d`, or -1 off the board.
-int Step(std::size_t cell, int d) {
-  const int x = static_cast<int>(cell % boardSize) + dx[d];
-  const int y = static_cast<int>(cell / boardSize) + dy[d];
-  return OnBoard(x, y) ? static_cast<int>(Board::Index(x, y)) : -1;
-}
 
 }  // namespace
 
@@ -52,12 +43,12 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
 
   PushesInto(water_, pushes_);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    for (int d = 0; d < 4; ++d) {
-      const int target = Step(cell, d);
-      if (target < 0 || !Pushable(cell, d)) continue;
+    for (const Direction d : directions) {
+      const int target = Beyond(cell, d);
+      if (target == offBoard || !Pushable(cell, d)) continue;
       const auto t = static_cast<std::size_t>(target);
       if (water_[t] || (holds_[t] && pushes_[t] != never)) {
-        pushers_[cell][pusherCount_[cell]++] = static_cast<std::uint8_t>(Step(cell, (d + 2) % 4));
+        pushers_[cell][pusherCount_[cell]++] = static_cast<std::uint8_t>(Beyond(cell, Opposite(d)));
       }
       // The push that sinks a block leaves the player where the block stood.
       if (water_[t] && reach.Open(cell)) {
@@ -76,9 +67,9 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
     frontier.assign(1, from);
     for (std::size_t head = 0; head < frontier.size(); ++head) {
       const std::size_t cell = frontier[head];
-      for (int d = 0; d < 4; ++d) {
-        const int next = Step(cell, d);
-        if (next < 0) continue;
+      for (const Direction d : directions) {
+        const int next = Beyond(cell, d);
+        if (next == offBoard) continue;
         const auto n = static_cast<std::size_t>(next);
         if (!reach.Open(n) || row[n] != never) continue;
         row[n] = static_cast<std::uint16_t>(row[cell] + 1);
@@ -88,9 +79,9 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
   }
 }
 
-bool FillBound::Pushable(std::size_t block, int d) const {
-  const int behind = Step(block, (d + 2) % 4);
-  return holds_[block] && behind >= 0 && reach_.Open(static_cast<std::size_t>(behind));
+bool FillBound::Pushable(std::size_t block, Direction d) const {
+  const int behind = Beyond(block, Opposite(d));
+  return holds_[block] && behind != offBoard && reach_.Open(static_cast<std::size_t>(behind));
 }
 
 void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
@@ -100,9 +91,9 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   std::array<std::uint8_t, cellCount> queue{};
   std::size_t tail = 0;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    for (int d = 0; d < 4; ++d) {
-      const int target = Step(cell, d);
-      if (target >= 0 && targets[static_cast<std::size_t>(target)] && Pushable(cell, d) &&
+    for (const Direction d : directions) {
+      const int target = Beyond(cell, d);
+      if (target != offBoard && targets[static_cast<std::size_t>(target)] && Pushable(cell, d) &&
           pushes[cell] == never) {
         pushes[cell] = 1;
         queue[tail++] = static_cast<std::uint8_t>(cell);
@@ -111,9 +102,9 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   }
   for (std::size_t head = 0; head < tail; ++head) {
     const std::size_t target = queue[head];
-    for (int d = 0; d < 4; ++d) {
-      const int from = Step(target, (d + 2) % 4);
-      if (from < 0) continue;
+    for (const Direction d : directions) {
+      const int from = Beyond(target, Opposite(d));
+      if (from == offBoard) continue;
       const auto block = static_cast<std::size_t>(from);
       if (pushes[block] != never || !Pushable(block, d)) continue;
       pushes[block] = static_cast<std::uint16_t>(pushes[target] + 1);
@@ -153,9 +144,9 @@ const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& c
     const std::size_t cell = queue.front();
     queue.pop_front();
     const auto entering = static_cast<std::uint8_t>(crossings[cell] + isWater(cell));
-    for (int d = 0; d < 4; ++d) {
-      const int next = Step(cell, d);
-      if (next < 0) continue;
+    for (const Direction d : directions) {
+      const int next = Beyond(cell, d);
+      if (next == offBoard) continue;
       const auto n = static_cast<std::size_t>(next);
       if (!reach_.Open(n) || crossings[n] <= entering) continue;
       crossings[n] = entering;

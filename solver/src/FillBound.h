@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "Position.h"
 #include "Reachability.h"
-#include "StateCodec.h"
 #include "velmora/Board.h"
+#include "velmora/Direction.h"
 
 namespace velmora::detail {
 
@@ -80,7 +81,7 @@ class FillBound {
  private:
   const Cache::Entry& Crossings(const Board& board, Cache& cache, const Blocks* keep) const;
   // Whether a block on `block` can be pushed in direction `d`: the player can stand behind it.
-  bool Pushable(std::size_t block, int d) const;
+  bool Pushable(std::size_t block, Direction d) const;
   // Fewest presses that move a block from each cell into one of the `targets`, or `never`.
   void PushesInto(const std::array<bool, cellCount>& targets,
                   std::array<std::uint16_t, cellCount>& pushes) const;

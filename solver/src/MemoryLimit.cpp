@@ -8,16 +8,11 @@
 #include <limits>
 #include <string>
 
+#include "velmora/Solver.h"
+
 namespace velmora::detail {
 
 namespace {
-
-std::size_t PhysicalMemory() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGE_SIZE);
-  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
-}
 
 // A number from the first line of a file, or nothing ("max" or no such file).
 bool ReadNumber(const char* path, std::size_t& value) {
@@ -31,7 +26,7 @@ bool ReadNumber(const char* path, std::size_t& value) {
 }  // namespace
 
 std::size_t AvailableMemory() {
-  std::size_t available = PhysicalMemory();
+  std::size_t available = MachineMemory();
   std::ifstream meminfo("/proc/meminfo");
   std::string name;
   unsigned long long kib = 0;
@@ -52,3 +47,14 @@ std::size_t AvailableMemory() {
 }
 
 }  // namespace velmora::detail
+
+namespace velmora {
+
+std::size_t MachineMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
+  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+}
+
+}  // namespace velmora

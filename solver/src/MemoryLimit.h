@@ -27,8 +27,6 @@ class MemoryCount {
     } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
     return true;
   }
-  // Counts bytes already held, whether or not they fit.
-  void Force(std::size_t bytes) { used_.fetch_add(bytes, std::memory_order_relaxed); }
   void Give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
 
   std::size_t used() const { return used_.load(std::memory_order_relaxed); }

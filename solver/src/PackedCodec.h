@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "StateCodec.h"
+#include "CodecFailure.h"
+#include "Position.h"
 #include "velmora/Board.h"
 
 namespace velmora::detail {

@@ -4,18 +4,10 @@
 
 #include <algorithm>
 
+#include "velmora/ArrowRide.h"
 #include "velmora/TileChanges.h"
 
 namespace velmora::detail {
-
-namespace {
-
-constexpr int dx[4] = {0, 1, 0, -1};
-constexpr int dy[4] = {-1, 0, 1, 0};
-
-int ArrowDirection(TileCode code) { return code - ArrowUp; }  // up, right, down, left
-
-}  // namespace
 
 Reachability::Reachability(const Board& level, Position start) {
   const std::size_t startCell = Board::Index(start.x, start.y);
@@ -42,26 +34,22 @@ Reachability::Reachability(const Board& level, Position start) {
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (!open[cell]) continue;
     bool wins = false;
-    for (int key = 0; key < 4; ++key) {
-      int x = static_cast<int>(cell % boardSize) + dx[key];
-      int y = static_cast<int>(cell / boardSize) + dy[key];
-      std::array<bool, cellCount> crossed{};
-      while (OnBoard(x, y)) {
-        const std::size_t target = Board::Index(x, y);
-        const TileCode code = level.cells[target];
-        if (open[target]) {
-          from[target].push_back(static_cast<std::uint8_t>(cell));
-          leads_[static_cast<std::size_t>(key)][target].set(cell);
-        }
-        if (code == Exit) wins = true;
-        // The start position may still hold an arrow when a ride comes back to it, and the
-        // player may be carried on from there; anywhere else an open cell ends the ride.
-        if (!IsArrow(code) || crossed[target] || (open[target] && target != startCell)) break;
-        crossed[target] = true;
-        const int direction = ArrowDirection(code);
-        x += dx[direction];
-        y += dy[direction];
-      }
+    for (const Direction direction : directions) {
+      const int entered = Beyond(cell, direction);
+      if (entered == offBoard) continue;
+      const ArrowRide ride = RideFrom(level, static_cast<std::size_t>(entered));
+      const auto lands = [&](std::size_t target) {
+        if (!open[target]) return;
+        from[target].push_back(static_cast<std::uint8_t>(cell));
+        leads_[static_cast<std::size_t>(direction)][target].set(cell);
+      };
+      // Of the arrows, only the start position can be open: it may still hold an arrow when a
+      // ride comes back to it, and the player may stop there or be carried on.
+      for (const std::size_t arrow : ride.arrows) lands(arrow);
+      if (ride.end == offBoard) continue;
+      const auto end = static_cast<std::size_t>(ride.end);
+      lands(end);
+      if (level.cells[end] == Exit) wins = true;
     }
     if (wins) winning.push_back(cell);
   }

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "StateCodec.h"
+#include "Position.h"
 #include "velmora/Board.h"
+#include "velmora/Direction.h"
 
 namespace velmora::detail {
 
@@ -25,13 +26,14 @@ class Reachability {
   // so it is a consistent lower bound.
   std::uint16_t Distance(std::size_t cell) const { return distance_[cell]; }
 
-  // Whether the press of `key` (0 up, 1 right, 2 down, 3 left) can take the player from
-  // `from` to `to` on the relaxed board, or change the state and leave the player where it
+  // Whether the press of the key of `direction` can take the player from `from` to `to` on the
+  // relaxed board, or change the state and leave the player where it
   // is (from == to): what any press in play can do, and more. A press that changes the state
   // moves the player, but for a bump of a hidden wall or sealing block, which only the start
   // position can still hold once those are searched as walls.
-  bool Leads(std::size_t from, std::size_t to, int key) const {
-    return from == to ? staysMayChange_ : leads_[static_cast<std::size_t>(key)][to].test(from);
+  bool Leads(std::size_t from, std::size_t to, Direction direction) const {
+    return from == to ? staysMayChange_
+                      : leads_[static_cast<std::size_t>(direction)][to].test(from);
   }
 
   // Whether a press may change the state and leave the player where it is.
@@ -46,7 +48,7 @@ class Reachability {
  private:
   std::array<std::uint16_t, cellCount> distance_{};
   std::array<bool, cellCount> open_{};
-  // [key][to]: the cells from which that key leads there
+  // [direction][to]: the cells from which that direction's key leads there
   std::array<std::array<std::bitset<cellCount>, cellCount>, 4> leads_{};
   bool staysMayChange_ = false;
   std::vector<std::size_t> exits_;

@@ -71,7 +71,16 @@ std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit, SearchE
 }
 
 std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
-  const Position start = StartPosition(level);
+  return detail::ProveUnsolvableFrom(level, StartPosition(level));
+}
+
+SolveResult Solve(const Board& level, const SolveOptions& options) {
+  return detail::SolveFrom(level, StartPosition(level), options);
+}
+
+namespace detail {
+
+std::optional<UnsolvableProof> ProveUnsolvableFrom(const Board& level, Position start) {
   const std::size_t startCell = Board::Index(start.x, start.y);
   const detail::Reachability reach(level, start);
   UnsolvableProof proof;
@@ -113,15 +122,14 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level) {
   return proof;
 }
 
-SolveResult Solve(const Board& level, const SolveOptions& options) {
-  const Position start = StartPosition(level);
+SolveResult SolveFrom(const Board& level, Position start, const SolveOptions& options) {
   const std::size_t memoryLimit =
       options.memoryLimit != 0 ? options.memoryLimit : DefaultMemoryLimit();
   SolveResult result;
   // The reference search answers from its search alone, so that tests can check the proof
   // against it.
   const std::optional<UnsolvableProof> proof =
-      options.engine == SearchEngine::Guided ? ProveUnsolvable(level) : std::nullopt;
+      options.engine == SearchEngine::Guided ? ProveUnsolvableFrom(level, start) : std::nullopt;
   if (proof) {
     result.outcome = SolveOutcome::NoSolution;
     result.memoryLimit = memoryLimit;
@@ -147,5 +155,7 @@ SolveResult Solve(const Board& level, const SolveOptions& options) {
   if (result.reason.empty()) result.reason = Reason(result, options.engine);
   return result;
 }
+
+}  // namespace detail
 
 }  // namespace velmora

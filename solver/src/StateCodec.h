@@ -3,24 +3,13 @@
 
 #include <array>
 #include <cstdint>
-#include <stdexcept>
 #include <vector>
 
+#include "CodecFailure.h"
+#include "Position.h"
 #include "velmora/Board.h"
 
 namespace velmora::detail {
-
-// A state that the compact layout cannot hold. The search then starts again with whole boards.
-class CodecFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-struct Position {
-  Coord x = 0;
-  Coord y = 0;
-  friend bool operator==(const Position&, const Position&) = default;
-};
 
 // The compact layout stores, for each cell that can ever change, the index of its code in the
 // short list of codes that cell can hold, plus the position. The player's own code at the
@@ -56,9 +45,6 @@ class StateCodec {
   // and the two position cells, and returns those cells.
   CellMask Redecode(const std::uint64_t* from, const std::uint64_t* to, Board& board,
                     Position& position) const;
-
-  // Number of cells that the compact layout stores.
-  int dynamicCells() const { return static_cast<int>(slots_.size()); }
 
  private:
   // More codes than any cell can come to hold besides the player's own (four at most).

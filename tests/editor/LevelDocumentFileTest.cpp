@@ -82,6 +82,23 @@ TEST(LevelDocumentFile, ATextKeepsItsTitleHintAndComments) {
   EXPECT_EQ(read.notes, notes);
 }
 
+TEST(LevelDocumentFile, AStoredSolutionIsKeptOnlyWhileItStillWins) {
+  LevelTextNotes notes;
+  notes.title = "Corridor";
+  notes.solution = "rr";
+  const Board board = test::AsciiBoard({"#@.E#"});
+  const auto written = [&](const Board& b) {
+    return ParseLevelTextWithNotes(
+               LevelDocumentBytes(b, notes, LevelFormat::LevelText).toStdString())
+        .notes;
+  };
+  EXPECT_EQ(written(board), notes);
+  // An edit after which "rr" no longer wins: the solution is left out, the rest kept.
+  const LevelTextNotes edited = written(test::AsciiBoard({"#@..E"}));
+  EXPECT_EQ(edited.title, "Corridor");
+  EXPECT_TRUE(edited.solution.empty());
+}
+
 TEST(LevelDocumentFile, BadFilesAreRefusedWithTheFileAndTheProblem) {
   QTemporaryDir dir;
   const QString shortFile = dir.filePath(QStringLiteral("short.lvl"));

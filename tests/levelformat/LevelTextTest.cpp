@@ -111,6 +111,17 @@ TEST(LevelTextNotes, TitleHintAndCommentsAreReadWhereverTheyStand) {
             (std::vector<std::string>{"first comment", "", " title: not one", "hint: nor this"}));
 }
 
+TEST(LevelTextNotes, TheStoredSolutionIsANoteOfItsOwn) {
+  const std::string text =
+      "; title: T\n; solution: urrD\n" + floorRows + "; solution: dL\n;solution: a comment\n";
+  const LevelText level = ParseLevelTextWithNotes(text);
+  EXPECT_EQ(level.notes.solution, "urrD\ndL");
+  EXPECT_EQ(level.notes.comments, std::vector<std::string>{"solution: a comment"});
+  // Written after the hint, before the board.
+  const std::string written = FormatLevelText(Board{}, {"T", {}, "H", "urrD"});
+  EXPECT_EQ(written.substr(0, 38), "; title: T\n; hint: H\n; solution: urrD\n");
+}
+
 TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
   const std::vector<LevelTextNotes> cases{
       {},
@@ -120,6 +131,8 @@ TEST(LevelTextNotes, WrittenNotesReadBackTheSame) {
       {"", {"title: only a comment", "hint: so is this", " hint: and this"}, ""},
       {"\nstarts with an empty line", {"one line"}, "\n\n"},
       {"\u00C9l\u00E9ments", {"UTF-8 \u2192 fine"}, "\u00BFQu\u00E9?"},
+      {"Solved", {"solution: only a comment"}, "A hint", "urrDDddld"},
+      {"", {}, "", "uRRd\nLLd"},
   };
   for (const LevelTextNotes& notes : cases) {
     const LevelText level{EveryValueBoard(), notes};

@@ -351,9 +351,44 @@ TEST_F(LevelCommands, VerifyPrintsATableAndFailsOnAnyLevelWithoutASolution) {
   EXPECT_TRUE(bad.out.endsWith("2 of 4 levels solved\n")) << bad.out.toStdString();
 }
 
+TEST_F(LevelCommands, LinkCarriesTheLevelFileInUnpaddedBase64urlAfterThePage) {
+  const QByteArray level =
+      ReadBytes(Path("ferry.lvl"))
+          .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+  const Outcome installed = RunTool({"link", Path("ferry.txt")});
+  EXPECT_EQ(installed.exitCode, 0) << installed.Err();
+  EXPECT_EQ(installed.out, "file://" VELMORA_WEB_INDEX "#level=" + level + "\n");
+  const Outcome hosted =
+      RunTool({"link", Path("ferry.lvl"), "--base", "https://example.org/velmora/"});
+  EXPECT_EQ(hosted.exitCode, 0) << hosted.Err();
+  EXPECT_EQ(hosted.out, "https://example.org/velmora/#level=" + level + "\n");
+
+  WriteBytes(Path("short.lvl"), "abc");
+  const struct {
+    QStringList arguments;
+    QByteArray error;
+  } refused[] = {
+      {{"link", Path("ferry.lvl"), "--base", "https://example.org/#top"},
+       "velmora-level: link: --base: the address 'https://example.org/#top' has a fragment "
+       "('#...') already; the level goes into the fragment\n"},
+      {{"link", Path("short.lvl")},
+       "velmora-level: level file '" + Path("short.lvl").toUtf8() +
+           "' holds 3 bytes; a level needs 256\n"},
+      {{"link"},
+       "velmora-level: link: expected 1 arguments, got 0 (see velmora-level link "
+       "--help)\n"},
+  };
+  for (const auto& c : refused) {
+    const Outcome outcome = RunTool(c.arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << c.error.toStdString();
+    EXPECT_EQ(outcome.err, c.error);
+    EXPECT_TRUE(outcome.out.isEmpty());
+  }
+}
+
 TEST_F(LevelCommands, EveryCommandHasHelpThatNamesTheManPageAndTheDoubleDash) {
-  for (const char* command :
-       {"check", "hint", "new", "pack", "play", "render", "solve", "unpack", "verify"}) {
+  for (const char* command : {"check", "generate", "hint", "link", "new", "pack", "play", "rate",
+                              "render", "solve", "unpack", "verify"}) {
     for (const char* help : {"--help", "--help-all"}) {
       const Outcome outcome = RunTool({command, help});
       EXPECT_EQ(outcome.exitCode, 0) << command << " " << help << ": " << outcome.Err();

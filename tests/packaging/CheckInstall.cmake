@@ -2,7 +2,8 @@
 # the menu entry's program and level folder, and its icon in every size.
 # Also the installed level texts and the page of sample levels, and verify on the installed levels.
 # Arguments: BUILD_DIR, STAGE_DIR, PREFIX, EXPECTED (file list), LEVELS (built level files),
-# APP_ID, EDITOR_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI.
+# APP_ID, EDITOR_ID, LEVEL_DIR (absolute installed level folder), ICON_SIZES, APPSTREAMCLI, and
+# WEB_SITE (the built web site that is installed, or empty).
 cmake_minimum_required(VERSION 3.25)
 foreach(var BUILD_DIR STAGE_DIR PREFIX EXPECTED LEVELS APP_ID EDITOR_ID LEVEL_DIR ICON_SIZES
         APPSTREAMCLI)
@@ -34,6 +35,13 @@ foreach(line IN LISTS expected_lines)
       get_filename_component(stem "${level}" NAME_WE)
       list(APPEND expected "share/velmora/levels/${name}" "share/velmora/levels/${stem}.txt")
     endforeach()
+  elseif(line STREQUAL "@WEB@")
+    if(WEB_SITE)
+      file(GLOB_RECURSE site_files LIST_DIRECTORIES false RELATIVE "${WEB_SITE}" "${WEB_SITE}/*")
+      foreach(file IN LISTS site_files)
+        list(APPEND expected "share/velmora/web/${file}")
+      endforeach()
+    endif()
   elseif(line STREQUAL "@ANIMATIONS@")
     foreach(level IN LISTS LEVELS)
       get_filename_component(stem "${level}" NAME_WE)

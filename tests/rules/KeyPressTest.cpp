@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "support/Game.h"
-#include "velmora/Moves.h"
 
 namespace velmora::test {
 namespace {
@@ -251,28 +250,6 @@ TEST(PushBlock, BlockCellOffTheBoardIsRefusedLoudly) {
   EXPECT_THROW(game.PushBlock(tx, ty, bx, by, leave), std::invalid_argument);
   EXPECT_EQ(game.board, Board{});
   EXPECT_EQ(game.redraws, 0);
-}
-
-// A press pushed a block where a cell that held one holds something else after it: moved on,
-// ridden away, sunk or locked in a socket; a walk or a block that stays is no push.
-TEST(KeyPress, APushIsAPressThatMovesABlockFromItsCell) {
-  const struct {
-    std::initializer_list<std::string_view> level;
-    bool pushed;
-  } cases[] = {
-      {{"@$."}, true},   // onto floor
-      {{"@$~"}, true},   // sunk
-      {{"@$O"}, true},   // into a socket
-      {{"@$>."}, true},  // ridden away along the arrow
-      {{"@.$"}, false},  // a walk
-      {{"@$#"}, false},  // the block cannot move
-  };
-  for (const auto& c : cases) {
-    Game game(c.level);
-    const Board before = game.board;
-    game.Press(KeyRight);
-    EXPECT_EQ(PushedABlock(before, game.board), c.pushed) << *c.level.begin();
-  }
 }
 
 }  // namespace

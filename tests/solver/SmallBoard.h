@@ -12,7 +12,8 @@
 namespace velmora::test {
 
 // Rows start at the top-left corner; every cell that no row reaches holds `fill`.
-inline Board SmallBoard(std::initializer_list<std::string_view> rows, TileCode fill = Wall) {
+template <class Rows>
+Board SmallBoard(const Rows& rows, TileCode fill = Wall) {
   Board board;
   board.cells.fill(fill);
   int y = 0;
@@ -27,6 +28,10 @@ inline Board SmallBoard(std::initializer_list<std::string_view> rows, TileCode f
     ++y;
   }
   return board;
+}
+
+inline Board SmallBoard(std::initializer_list<std::string_view> rows, TileCode fill = Wall) {
+  return SmallBoard<std::initializer_list<std::string_view>>(rows, fill);
 }
 
 }  // namespace velmora::test

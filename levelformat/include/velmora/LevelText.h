@@ -30,12 +30,14 @@ class LevelTextError : public std::runtime_error {
 };
 
 // What a level text may carry besides the board: its title ("; title: " lines), free comment
-// lines, and a hint for the player ("; hint: " lines). A title or hint of several lines is
-// written as one such comment line per line and read back joined with line feeds.
+// lines, a hint for the player ("; hint: " lines) and its shortest solution as a move string
+// ("; solution: " lines), which tools replay instead of solving again. A note of several lines
+// is written as one such comment line per line and read back joined with line feeds.
 struct LevelTextNotes {
   std::string title;
   std::vector<std::string> comments;  // each without its "; "
   std::string hint;
+  std::string solution = {};  // an initializer, so that the notes above may be given alone
 
   friend bool operator==(const LevelTextNotes&, const LevelTextNotes&) = default;
 };
@@ -63,9 +65,9 @@ LevelText ParseLevelTextWithNotes(std::string_view text,
 void CheckNoteText(std::string_view text, std::string_view sourceName, std::string_view noun);
 
 // Writes a board as a level text that ParseLevelTextWithNotes reads back to the same board and
-// notes: the title, the comments and the hint as comment lines, then a declaration for each code
-// from 17 to 255 that the board holds, then the 16 rows. Every line ends with a line feed.
-// Invalid UTF-8 and control characters in the notes, which a level text cannot hold, are
+// notes: the title, the comments, the hint and the solution as comment lines, then a declaration
+// for each code from 17 to 255 that the board holds, then the 16 rows. Every line ends with a line
+// feed. Invalid UTF-8 and control characters in the notes, which a level text cannot hold, are
 // written as U+FFFD; a carriage return before a line feed is dropped.
 std::string FormatLevelText(const Board& board, const LevelTextNotes& notes = {});
 std::string FormatLevelText(const LevelText& level);

@@ -22,11 +22,6 @@ std::vector<KeyCode> ParseMoves(std::string_view moves);
 // The letter that stands for an arrow key (U, R, D or L).
 char MoveLetter(KeyCode key);
 
-// Whether the press that turned `before` into `after` pushed a block: a cell that held one holds
-// something else now (the block moved on, sank in water or filled a socket). Move strings write
-// such a press as a capital.
-bool PushedABlock(const Board& before, const Board& after);
-
 // Presses each key as the window's key handler would.
 void PlayMoves(Rules& rules, const std::vector<KeyCode>& keys);
 

@@ -75,13 +75,13 @@ struct SolveResult {
   std::string reason;
 };
 
-// Memory that the default state limit kept the search within before the limit followed the
-// machine; kept for callers that size things by it.
-inline constexpr std::size_t memoryBudget = std::size_t{896} << 20;
-
 // The memory limit a search uses when none is given: half of what the system reports available
 // now, at least 64 MiB, never more than the machine has.
 std::size_t DefaultMemoryLimit();
+
+// The machine's physical memory (1 GiB where the system does not tell): more than a search can
+// ever be given.
+std::size_t MachineMemory();
 
 // The largest state limit that can fit in `memoryLimit` bytes for this level and engine: the
 // states themselves at the least, before anything else the search holds.
@@ -106,7 +106,9 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level);
 // solution is the same for every thread count and run. Runs on the calling thread (and, for
 // the guided engine, on worker threads of its own); several searches may run at once.
 // With StateEncoding::Compact, a level that the compact layout cannot hold throws
-// std::runtime_error instead of falling back to whole boards.
+// std::runtime_error instead of falling back to whole boards. What a worker thread throws is
+// thrown again on the calling thread once every worker has stopped (std::bad_alloc becomes
+// SolveOutcome::LimitReached, as on the calling thread).
 SolveResult Solve(const Board& level, const SolveOptions& options = {});
 
 }  // namespace velmora

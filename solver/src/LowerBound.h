@@ -1,0 +1,69 @@
+// The lower bound that orders the guided search, for one worker: of the presses still needed
+// from a state, the walk on the relaxed board (Reachability) and, on levels without arrows, the
+// water still to be filled on the way (FillBound). It keeps the water's summaries of the boards
+// it has seen, so that a question about a child costs little where no block moved.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "FillBound.h"
+#include "Reachability.h"
+#include "velmora/Board.h"
+
+namespace velmora::detail {
+
+class LowerBound {
+ public:
+  static constexpr std::uint16_t never = Reachability::never;
+
+  // Both on the level as searched; they outlive the bound and are shared by every worker.
+  LowerBound(const Reachability& reach, const FillBound& fill) : reach_(reach), fill_(fill) {}
+  LowerBound(const LowerBound&) = delete;
+  LowerBound& operator=(const LowerBound&) = delete;
+
+  // Presses still needed at the least from the start, `level` with the player at `cell`, or
+  // never when no presses can win.
+  std::uint16_t Start(const Board& level, std::size_t cell) {
+    Parent(level, cell, 0);
+    return Child(level, cell);
+  }
+
+  // The state whose children are asked about next: its board, which stays in place until the
+  // next Parent, the player's cell and the state's own bound.
+  void Parent(const Board& board, std::size_t cell, int bound) {
+    parent_ = &board;
+    parentCell_ = cell;
+    parentBound_ = bound;
+    if (fill_.active()) fill_.Summarize(board, cache_, blocks_);
+  }
+
+  // The bound of a child one press from the parent: its board and the player's cell, or never.
+  // Never less than the parent's less one, so that f never falls along a path (the water's
+  // bound alone may fall by two in a press).
+  std::uint16_t Child(const Board& child, std::size_t cell) {
+    std::uint16_t bound = reach_.Distance(cell);
+    if (bound == never) return bound;
+    if (fill_.active()) {
+      const std::uint16_t fill = WaterBound(child, cell);
+      if (fill == never) return fill;
+      bound = std::max(bound, fill);
+    }
+    return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - 1));
+  }
+
+ private:
+  std::uint16_t WaterBound(const Board& child, std::size_t cell);
+
+  const Reachability& reach_;
+  const FillBound& fill_;
+  const Board* parent_ = nullptr;
+  std::size_t parentCell_ = 0;
+  int parentBound_ = 0;
+  FillBound::Cache cache_;
+  FillBound::Blocks blocks_;       // of the parent
+  FillBound::Blocks childBlocks_;  // of a child where a block moved
+};
+
+}  // namespace velmora::detail
