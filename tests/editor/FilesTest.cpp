@@ -383,6 +383,20 @@ TEST_F(Files, NotesThatALevelFileCannotHoldAreNeverLostWithoutAWord) {
   EXPECT_FALSE(window->isWindowModified());
 }
 
+// A stored solution is the solver's to find again, not the designer's writing: a level file
+// may go without it, and nothing asks.
+TEST_F(Files, AStoredSolutionAloneIsNoNoteToAskAbout) {
+  const QString text = Path("solved.txt");
+  WriteBytes(text, QByteArray("; solution: RR\n") +
+                       LevelDocumentBytes(AsciiBoard({"#@.E#"}), {}, LevelFormat::LevelText));
+  ASSERT_TRUE(window->OpenFile(text));
+  ASSERT_EQ(document().notes().solution, "RR");
+  const DialogCloser refusals;
+  EXPECT_TRUE(window->SaveTo(Path("solved.lvl")));
+  EXPECT_EQ(refusals.closed(), 0);
+  EXPECT_FALSE(window->isWindowModified());
+}
+
 TEST_F(Files, ANewLevelWithNotesIsOfferedAsALevelText) {
   LevelTextNotes notes;
   notes.title = "Ferry";
