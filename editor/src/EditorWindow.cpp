@@ -125,6 +125,9 @@ void EditorWindow::CreateActions() {
   exportGifAction_ =
       make(tr("Export Solution as &GIF…"), key("Ctrl+Shift+E"), &EditorWindow::AskToExportGif);
   notesAction_ = make(tr("&Title and Hint…"), {}, &EditorWindow::AskForNotes);
+  webLinkAction_ = make(tr("Copy &Web Link"), key("Ctrl+Shift+C"), [this] { CopyWebLink(); });
+  webLinkAction_->setToolTip(tr("Copy a link that opens the level in the web edition"));
+  webLinkPageAction_ = make(tr("Web &Link Page…"), {}, &EditorWindow::AskForWebLinkPage);
   quitAction_ = make(tr("&Quit"), StandardKeys(QKeySequence::Quit, "Ctrl+Q"), &QWidget::close);
   undoAction_ = make(tr("&Undo"), StandardKeys(QKeySequence::Undo, "Ctrl+Z"), &EditorWindow::Undo);
   redoAction_ =
@@ -185,6 +188,8 @@ void EditorWindow::CreateMenus() {
   file->addAction(saveAsAction_);
   file->addAction(exportPngAction_);
   file->addAction(exportGifAction_);
+  file->addAction(webLinkAction_);
+  file->addAction(webLinkPageAction_);
   file->addSeparator();
   file->addAction(quitAction_);
 

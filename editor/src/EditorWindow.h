@@ -45,6 +45,11 @@ class EditorWindow : public QMainWindow {
   bool ExportPng(const QString& fileName, int scale = 1);
   // An animated GIF of the shortest solution, a frame per key press; needs a solved verdict.
   bool ExportGif(const QString& fileName, int scale = 1);
+  // Puts a link to the web edition that carries the board on the clipboard: the page of the
+  // settings' webLinkPage, by default the installed one, as velmora-level link.
+  bool CopyWebLink();
+  // The page that web links start with.
+  static QString WebLinkPage();
   // Asks what to do with unsaved changes, if there are any: true when the caller may go on (the
   // changes were saved or discarded, or there were none).
   bool KeepOrDiscardChanges();
@@ -94,6 +99,7 @@ class EditorWindow : public QMainWindow {
   void AskToExportPng();
   void AskToExportGif();
   void AskForNotes();
+  void AskForWebLinkPage();
   std::optional<ExportChoice> AskForExportName(const QString& title, const QString& extension,
                                                const QString& filter);
   void Undo();
@@ -143,6 +149,8 @@ class EditorWindow : public QMainWindow {
   QAction* exportPngAction_ = nullptr;
   QAction* exportGifAction_ = nullptr;
   QAction* notesAction_ = nullptr;
+  QAction* webLinkAction_ = nullptr;
+  QAction* webLinkPageAction_ = nullptr;
   QAction* quitAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;

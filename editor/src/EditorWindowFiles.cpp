@@ -2,13 +2,19 @@
 // unsaved changes and other people's changes on disk from being lost.
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QImageWriter>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QUrl>
 #include <utility>
 
 #include "EditorWindow.h"
@@ -19,10 +25,14 @@
 #include "velmora/BoardAnimation.h"
 #include "velmora/NewLevel.h"
 #include "velmora/TileSheet.h"
+#include "velmora/WebLink.h"
 
 namespace velmora::editor {
 
 namespace {
+
+// The settings' page that web links start with; none for the installed one.
+const QString webLinkPageKey = QStringLiteral("webLinkPage");
 
 // The one local file that a drag carries, if it carries exactly one.
 QString DroppedName(const QMimeData* data) {
@@ -216,6 +226,36 @@ void EditorWindow::AskToExportGif() {
   const std::optional<ExportChoice> choice = AskForExportName(
       tr("Export Solution as GIF"), QStringLiteral(".gif"), tr("GIF animations (*.gif)"));
   if (choice) ExportGif(choice->fileName, choice->scale);
+}
+
+QString EditorWindow::WebLinkPage() {
+  const QString page = QSettings().value(webLinkPageKey).toString();
+  if (!page.isEmpty()) return page;
+  return QUrl::fromLocalFile(QStringLiteral(VELMORA_WEB_INDEX)).toString(QUrl::FullyEncoded);
+}
+
+bool EditorWindow::CopyWebLink() {
+  try {
+    const std::string link = WebLink(document_.board(), WebLinkPage().toStdString());
+    QGuiApplication::clipboard()->setText(QString::fromStdString(link));
+  } catch (const WebLinkError& error) {
+    ShowError(tr("Cannot Copy Web Link"),
+              tr("the web link page '%1' cannot start a link: %2 (File > Web Link Page)")
+                  .arg(WebLinkPage(), QString::fromStdString(error.what())));
+    return false;
+  }
+  statusBar()->showMessage(tr("Copied a web link that opens the level in the web edition"), 4000);
+  return true;
+}
+
+void EditorWindow::AskForWebLinkPage() {
+  bool ok = false;
+  const QString page = QInputDialog::getText(
+      this, tr("Web Link Page"),
+      tr("The web edition's page (index.html) that links start with; empty for the installed "
+         "one:"),
+      QLineEdit::Normal, QSettings().value(webLinkPageKey).toString(), &ok);
+  if (ok) QSettings().setValue(webLinkPageKey, page.trimmed());
 }
 
 bool EditorWindow::ExportGif(const QString& fileName, int scale) {

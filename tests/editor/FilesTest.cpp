@@ -7,16 +7,19 @@
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QUrl>
@@ -28,6 +31,7 @@
 #include "support/AsciiBoard.h"
 #include "support/ModalDriver.h"
 #include "velmora/NewLevel.h"
+#include "velmora/WebLink.h"
 
 namespace velmora::editor::test {
 namespace {
@@ -463,6 +467,39 @@ TEST_F(Files, ANameThatIsNotUtf8IsOpenedSavedListedAndDroppedAsItIs) {
   EXPECT_EQ(NameBytes(document().fileName()), bytes);
   EXPECT_EQ(document().board()(3, 3), Wall);
   EXPECT_EQ(refusals.closed(), 0);
+}
+
+// File > Copy Web Link puts a link on the clipboard that carries the board to the web edition:
+// by default the installed page, as velmora-level link, or the page the settings give.
+TEST_F(Files, CopyWebLinkCarriesTheBoardToTheWebEdition) {
+  PaintWallAt({3, 3});
+  ASSERT_TRUE(window->CopyWebLink());
+  const QString link = QGuiApplication::clipboard()->text();
+  EXPECT_TRUE(link.startsWith(QStringLiteral("file:///"))) << link.toStdString();
+  EXPECT_TRUE(link.contains(QStringLiteral("/index.html#level="))) << link.toStdString();
+  EXPECT_TRUE(link.startsWith(EditorWindow::WebLinkPage()));
+  EXPECT_EQ(LevelFromWebLink(link.toStdString()), document().board());
+
+  QSettings().setValue(QStringLiteral("webLinkPage"),
+                       QStringLiteral("https://example.org/velmora/index.html"));
+  ASSERT_TRUE(window->CopyWebLink());
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+      QStringLiteral("https://example.org/velmora/index.html#level=")));
+
+  // A page that has a fragment of its own cannot start a link: said so, nothing copied.
+  QSettings().setValue(QStringLiteral("webLinkPage"), QStringLiteral("https://example.org/#x"));
+  QString shown;
+  {
+    ModalDriver driver([&shown](QWidget* modal) {
+      shown = qobject_cast<QMessageBox*>(modal)->text();
+      Press(modal, QMessageBox::Ok);
+    });
+    EXPECT_FALSE(window->CopyWebLink());
+  }
+  EXPECT_TRUE(shown.contains(QStringLiteral("https://example.org/#x"))) << shown.toStdString();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(
+      QStringLiteral("https://example.org/velmora/")));
+  QSettings().remove(QStringLiteral("webLinkPage"));
 }
 
 TEST_F(Files, ExportGifShowsTheSolutionAtTheScaleChosen) {
