@@ -128,6 +128,8 @@ void EditorWindow::CreateActions() {
   webLinkAction_ = make(tr("Copy &Web Link"), key("Ctrl+Shift+C"), [this] { CopyWebLink(); });
   webLinkAction_->setToolTip(tr("Copy a link that opens the level in the web edition"));
   webLinkPageAction_ = make(tr("Web &Link Page…"), {}, &EditorWindow::AskForWebLinkPage);
+  generateAction_ = make(tr("&Generate…"), {}, &EditorWindow::AskToGenerate);
+  generateAction_->setToolTip(tr("Make a new level with the tiles asked for, proved solvable"));
   quitAction_ = make(tr("&Quit"), StandardKeys(QKeySequence::Quit, "Ctrl+Q"), &QWidget::close);
   undoAction_ = make(tr("&Undo"), StandardKeys(QKeySequence::Undo, "Ctrl+Z"), &EditorWindow::Undo);
   redoAction_ =
@@ -216,6 +218,7 @@ void EditorWindow::CreateMenus() {
 
   QMenu* level = menuBar()->addMenu(tr("&Level"));
   level->addAction(notesAction_);
+  level->addAction(generateAction_);
   level->addSeparator();
   level->addAction(playAction_);
   level->addAction(solutionAction_);
@@ -391,7 +394,8 @@ void EditorWindow::UpdateActions() {
   // Tiles are chosen only for drawing: in the other modes the palette, like the tile keys, rests.
   palette_->setEnabled(editing);
   exportGifAction_->setEnabled(verdict_.current().state == Verdict::State::Solved);
-  for (QAction* action : {newAction_, openAction_, saveAction_, saveAsAction_, notesAction_}) {
+  for (QAction* action :
+       {newAction_, openAction_, saveAction_, saveAsAction_, notesAction_, generateAction_}) {
     action->setEnabled(editing);
   }
   recentFiles_->menu()->setEnabled(editing);

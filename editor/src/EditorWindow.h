@@ -12,6 +12,7 @@
 
 #include "BoardView.h"
 #include "FileDialogs.h"
+#include "GenerateDialog.h"
 #include "LevelDocument.h"
 #include "PlaySession.h"
 #include "RecentFiles.h"
@@ -45,6 +46,10 @@ class EditorWindow : public QMainWindow {
   bool ExportPng(const QString& fileName, int scale = 1);
   // An animated GIF of the shortest solution, a frame per key press; needs a solved verdict.
   bool ExportGif(const QString& fileName, int scale = 1);
+  // Generates a level by `request` and opens it as a new level that no file holds yet (its
+  // notes tell how to make it again); a request that meets no candidate is reported and leaves
+  // the editor as it was. Does not ask about unsaved changes; Level > Generate… does.
+  bool GenerateLevel(const GenerateOptions& request);
   // Puts a link to the web edition that carries the board on the clipboard: the page of the
   // settings' webLinkPage, by default the installed one, as velmora-level link.
   bool CopyWebLink();
@@ -100,6 +105,7 @@ class EditorWindow : public QMainWindow {
   void AskToExportGif();
   void AskForNotes();
   void AskForWebLinkPage();
+  void AskToGenerate();
   std::optional<ExportChoice> AskForExportName(const QString& title, const QString& extension,
                                                const QString& filter);
   void Undo();
@@ -151,6 +157,7 @@ class EditorWindow : public QMainWindow {
   QAction* notesAction_ = nullptr;
   QAction* webLinkAction_ = nullptr;
   QAction* webLinkPageAction_ = nullptr;
+  QAction* generateAction_ = nullptr;
   QAction* quitAction_ = nullptr;
   QAction* undoAction_ = nullptr;
   QAction* redoAction_ = nullptr;
@@ -176,6 +183,7 @@ class EditorWindow : public QMainWindow {
   TileCode rectangleCode_ = Floor;
   std::optional<Cell> hover_;
   std::unique_ptr<PlaySession> play_;
+  GenerateOptions generateRequest_ = DefaultGenerateRequest();
 };
 
 }  // namespace velmora::editor

@@ -56,6 +56,47 @@ void EditorWindow::AskForNew() {
   if (KeepOrDiscardChanges()) NewLevel();
 }
 
+void EditorWindow::AskToGenerate() {
+  if (!KeepOrDiscardChanges()) return;
+  // The last request again, with a new seed: each one gives a level of its own.
+  GenerateOptions request = generateRequest_;
+  request.seed = DefaultGenerateRequest().seed;
+  const std::optional<GenerateOptions> chosen = AskForGenerateRequest(this, request);
+  if (!chosen) return;
+  generateRequest_ = *chosen;
+  GenerateLevel(*chosen);
+}
+
+bool EditorWindow::GenerateLevel(const GenerateOptions& request) {
+  if (mode_ != Mode::Edit) LeaveMode();
+  // The cores go to the generator's own searches meanwhile.
+  verdict_.Stop();
+  Generated level;
+  try {
+    level = GenerateWithProgress(this, request);
+  } catch (const std::exception& error) {
+    verdict_.Start(document_.board());
+    ShowError(tr("Cannot Generate Level"), QString::fromLocal8Bit(error.what()));
+    return false;
+  }
+  if (level.outcome == GenerateOutcome::NotMet) {
+    verdict_.Start(document_.board());
+    ShowError(tr("Cannot Generate Level"),
+              tr("%1; no level was made").arg(QString::fromStdString(level.reason)));
+    return false;
+  }
+  document_.Reset(level.board, GeneratedNotes(level, request), QString(), LevelFormat::LevelFile,
+                  QByteArray());
+  UpdateTitle();
+  const QString made = tr("Generated in %1 tries: %2 key presses, difficulty score %3")
+                           .arg(level.tries)
+                           .arg(level.solution.size())
+                           .arg(level.score);
+  statusBar()->showMessage(
+      level.outcome == GenerateOutcome::CutShort ? made + tr(" (stopped before all tries)") : made);
+  return true;
+}
+
 void EditorWindow::AskToOpen() {
   if (!KeepOrDiscardChanges()) return;
   const QString start =
