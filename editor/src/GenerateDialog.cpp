@@ -75,7 +75,10 @@ std::optional<GenerateOptions> AskForGenerateRequest(QWidget* parent,
   room->addWidget(width);
   room->addWidget(new QLabel(QStringLiteral("×")));
   room->addWidget(height);
-  form->addRow(QDialog::tr("&Room inside:"), room);
+  // A row of two boxes has no box of its own for the label's key: it goes to the width.
+  auto* roomLabel = new QLabel(QDialog::tr("&Room inside:"));
+  roomLabel->setBuddy(width);
+  form->addRow(roomLabel, room);
   QSpinBox* minPresses = NumberBox("minPresses", 0, 1000000, request.minPresses);
   form->addRow(QDialog::tr("At &least:"), minPresses);
   minPresses->setSuffix(QDialog::tr(" key presses"));
