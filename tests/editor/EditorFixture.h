@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <memory>
 
 #include "EditorWindow.h"
+#include "support/ModalDriver.h"
 
 namespace velmora::editor::test {
 
@@ -79,6 +81,20 @@ class EditorTest : public ::testing::Test {
     QTest::keyClick(&view(), key, modifiers);
   }
   void Type(const QString& text) { QTest::keyClicks(&view(), text); }
+
+  // The name that Save As offers for the level as it is now; the dialog is cancelled.
+  QString OfferedSaveName() {
+    QString offered;
+    velmora::test::ModalDriver driver([&offered](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      offered = dialog->selectedFiles().value(0);
+      dialog->reject();
+    });
+    EXPECT_FALSE(window->SaveAs());
+    EXPECT_EQ(driver.Handled(), 1);
+    return offered;
+  }
 
   // Waits until the search for the board as it is now has ended.
   void WaitForVerdict() {

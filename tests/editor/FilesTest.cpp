@@ -405,15 +405,7 @@ TEST_F(Files, ANewLevelWithNotesIsOfferedAsALevelText) {
   LevelTextNotes notes;
   notes.title = "Ferry";
   document().EditNotes(notes);
-  QString offered;
-  ModalDriver driver([&offered](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    offered = dialog->selectedFiles().value(0);
-    dialog->reject();
-  });
-  EXPECT_FALSE(window->SaveAs());
-  EXPECT_EQ(QFileInfo(offered).fileName(), QStringLiteral("untitled.txt"));
+  EXPECT_EQ(QFileInfo(OfferedSaveName()).fileName(), QStringLiteral("untitled.txt"));
 }
 
 // A Latin-1 "café.lvl" is not UTF-8: Qt's own conversions would name another file. The editor

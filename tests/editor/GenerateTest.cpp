@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -48,15 +47,7 @@ TEST_F(Generating, TheLevelOpensAsANewOneThatNoFileHoldsYet) {
   EXPECT_EQ(window->verdictText(),
             QStringLiteral("Solvable in %1 key presses").arg(expected.solution.size()));
   // Saved as a level text, which keeps how to make it again.
-  QString offered;
-  ModalDriver driver([&offered](QWidget* modal) {
-    auto* dialog = qobject_cast<QFileDialog*>(modal);
-    ASSERT_NE(dialog, nullptr);
-    offered = dialog->selectedFiles().value(0);
-    dialog->reject();
-  });
-  window->SaveAs();
-  EXPECT_TRUE(offered.endsWith(QStringLiteral("untitled.txt"))) << offered.toStdString();
+  EXPECT_TRUE(OfferedSaveName().endsWith(QStringLiteral("untitled.txt")));
 }
 
 TEST_F(Generating, ARequestThatNoCandidateMeetsLeavesTheLevelAsItWas) {
