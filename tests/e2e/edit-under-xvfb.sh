@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Uses the real level editor on a private X server (Xvfb) with xdotool, as a designer would:
 # draws a small level with mouse clicks, drags and keys, waits for the verdict, exports the
-# solution, saves, play-tests, and then plays the saved file in the game.
+# solution, saves, saves as, play-tests, and then plays the saved file in the game.
 # Usage: edit-under-xvfb.sh EDITOR GAME VELMORA_LEVEL [SCREENSHOT.png]
 set -euo pipefail
 
@@ -179,6 +179,13 @@ xdotool key ctrl+s
 answer_file_dialog "Save Level As" "$work/play/drawn.lvl"
 wait_for "the saved level" test -s "$work/play/drawn.lvl"
 cmp "$work/play/drawn.lvl" "$work/drawn.lvl" || fail "the saved bytes differ from the level drawn"
+
+say "save as: Ctrl+Shift+S, which a plain X session sets no key for"
+focus "$win"
+xdotool key ctrl+shift+s
+answer_file_dialog "Save Level As" "$work/play/copy.lvl"
+wait_for "the copy" test -s "$work/play/copy.lvl"
+cmp "$work/play/copy.lvl" "$work/drawn.lvl" || fail "the copy differs from the level drawn"
 
 say "play-test: the solution wins, Escape puts the level back as drawn"
 focus "$win"
