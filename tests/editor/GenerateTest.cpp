@@ -6,8 +6,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
 
 #include "EditorFixture.h"
 #include "support/ModalDriver.h"
@@ -74,6 +77,29 @@ TEST_F(Generating, ARequestThatNoCandidateMeetsLeavesTheLevelAsItWas) {
   EXPECT_TRUE(shown[0].isUpper()) << shown.toStdString();
   EXPECT_EQ(document().board(), before);
   EXPECT_FALSE(window->isWindowModified());
+}
+
+// The progress box's Stop ends the run after the tries under way, with the best level so far.
+TEST_F(Generating, StopKeepsTheBestLevelSoFar) {
+  GenerateOptions request = SmallRequest();
+  request.tries = 100000;
+  bool stopped = false;
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (stopped || progress == nullptr || !progress->labelText().contains(QStringLiteral("best")))
+      return;
+    stopped = true;
+    progress->findChild<QPushButton*>()->click();  // Stop, as the user clicks it
+  });
+  stop.start(5);
+  ASSERT_TRUE(window->GenerateLevel(request));
+  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains(QStringLiteral("stopped")))
+      << window->statusBar()->currentMessage().toStdString();
+  EXPECT_TRUE(window->isWindowModified());
+  WaitForVerdict();
+  EXPECT_TRUE(window->verdictText().startsWith(QStringLiteral("Solvable in ")));
 }
 
 // The dialog starts from the level tool's defaults, and says in place why a request cannot be
