@@ -246,7 +246,7 @@ std::optional<std::string> RefuseRequest(const GenerateOptions& options) {
   const CodeSet unknown = options.kinds & ~RatedKinds();
   if (unknown.any()) {
     return "the tile kinds to use are blocks, water, the exit and the special tiles; not " +
-           KindNames(unknown, ", ");
+           KindWords(unknown);
   }
   const CodeSet kinds = Asked(options);
   for (const TileCode sink : {Water, Socket}) {
@@ -398,7 +398,7 @@ LevelTextNotes GeneratedNotes(const Generated& level, const GenerateOptions& opt
                " states to the first win";
   }
   notes.comments.push_back(figures);
-  notes.comments.push_back("Touched by the shortest solution: " + KindNames(f.touched, ", ") + ".");
+  notes.comments.push_back("Touched by the shortest solution: " + KindWords(f.touched) + ".");
   notes.solution = MarkedMoves(level.board, level.solution);
   return notes;
 }

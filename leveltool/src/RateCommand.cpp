@@ -24,7 +24,7 @@ namespace velmora::tool {
 
 namespace {
 
-std::string Names(const CodeSet& kinds) { return KindNames(kinds, " "); }
+std::string Names(const CodeSet& kinds) { return KindWords(kinds); }
 
 QJsonArray NameList(const CodeSet& kinds) {
   QJsonArray names;

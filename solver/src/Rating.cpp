@@ -35,6 +35,16 @@ std::string KindNames(const CodeSet& kinds, std::string_view separator) {
   return text;
 }
 
+std::string KindWords(const CodeSet& kinds) {
+  std::string text;
+  for (const TileInfo& tile : tileTable) {
+    if (!kinds.test(tile.code)) continue;
+    if (!text.empty()) text += ", ";
+    text += tile.displayName;
+  }
+  return text;
+}
+
 bool MovedBlock(const Board& before, const Board& after) {
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (before.cells[cell] == Block && after.cells[cell] != Block) return true;

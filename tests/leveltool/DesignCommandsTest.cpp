@@ -48,10 +48,10 @@ TEST_F(DesignCommands, RatePrintsTheFiguresOfEachLevelAsATable) {
             "LEVEL SCORE PRESSES PUSHES BLOCKS STATES LOST LOST AFTER BFS TILES");
   // 3 presses and one kind besides the exit: 3 + 3 * 1.
   EXPECT_EQ(lines[1].simplified(),
-            crumble.toUtf8() + " 6 3 0 0 4 25.0% 2 3 touched Exit CrumblingFloor");
+            crumble.toUtf8() + " 6 3 0 0 4 25.0% 2 3 touched Exit, Crumbling floor");
   EXPECT_EQ(lines[2].simplified(), herring.toUtf8() +
                                        " 3 3 0 0 7 0.0% never 4 touched Exit; red herrings "
-                                       "GhostBlock; decoration Socket");
+                                       "Ghost block; decoration Socket");
   EXPECT_TRUE(outcome.out.contains(crumble.toUtf8() + ": shortest solution rrr\n"))
       << outcome.out.toStdString();
   EXPECT_TRUE(outcome.out.contains(crumble.toUtf8() + ": lost after rl\n"))

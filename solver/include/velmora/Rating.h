@@ -22,6 +22,9 @@ CodeSet KindsOnBoard(const Board& level);
 
 // The tile table's names of `kinds`, in the table's order, with `separator` between them.
 std::string KindNames(const CodeSet& kinds, std::string_view separator);
+// The tile table's display names of `kinds`, in the table's order, for people: "Block, Sealing
+// block, Exit".
+std::string KindWords(const CodeSet& kinds);
 
 // Whether a key press that turned `before` into `after` pushed a block: a cell that held one
 // holds something else (the block moved on, sank or locked into a socket).
