@@ -139,14 +139,31 @@ foreach(program velmora velmora-edit velmora-level)
   endif()
 endforeach()
 
-# The installed level folder holds each sample as a level file and as a text with its title and
-# hint; the installed tool verifies them all, as a user would.
-execute_process(COMMAND "${root}/bin/velmora-level" verify "${STAGE_DIR}${LEVEL_DIR}"
+# The installed level folder holds each sample as a level text, with its title, hint and stored
+# shortest solution, and as the level file packed from it; the installed tool replays every
+# stored solution to a win, as a user would (the build's own tests solve the levels).
+set(installed_texts "")
+foreach(level IN LISTS LEVELS)
+  get_filename_component(stem "${level}" NAME_WE)
+  set(text "${STAGE_DIR}${LEVEL_DIR}/${stem}.txt")
+  list(APPEND installed_texts "${text}")
+  set(packed "${STAGE_DIR}/packed-${stem}.lvl")
+  execute_process(COMMAND "${root}/bin/velmora-level" pack "${text}" "${packed}"
+                  RESULT_VARIABLE result ERROR_VARIABLE error)
+  file(SHA256 "${STAGE_DIR}${LEVEL_DIR}/${stem}.lvl" installed_hash)
+  if(result EQUAL 0)
+    file(SHA256 "${packed}" packed_hash)
+    file(REMOVE "${packed}")
+  endif()
+  if(NOT result EQUAL 0 OR NOT installed_hash STREQUAL packed_hash)
+    message(SEND_ERROR "the installed ${stem}.lvl is not its text packed (${result}): ${error}")
+  endif()
+endforeach()
+execute_process(COMMAND "${root}/bin/velmora-level" verify --replay ${installed_texts}
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 list(LENGTH LEVELS level_count)
-math(EXPR both "2 * ${level_count}")
-if(NOT result EQUAL 0 OR NOT output MATCHES "\n${both} of ${both} levels solved\n$")
-  message(SEND_ERROR "velmora-level verify on the installed levels failed (${result}):\n${output}")
+if(NOT result EQUAL 0 OR NOT output MATCHES "\n${level_count} of ${level_count} levels replayed\n")
+  message(SEND_ERROR "velmora-level verify --replay on the installed levels failed (${result}):\n${output}")
 endif()
 foreach(level IN LISTS LEVELS)
   get_filename_component(stem "${level}" NAME_WE)
