@@ -22,11 +22,11 @@ static_assert(std::endian::native == std::endian::little, "slots are read as lit
 
 constexpr int shardBits = 12;
 constexpr std::size_t firstCapacity = 16;
-// Arrays from 32 KiB up are pages mapped for them alone. The shards grow at about the same pace,
-// and the allocator would keep the arrays they all leave behind at each size; below this size
-// those leftovers are few and other allocations reuse them.
+// Arrays from a page up are pages mapped for them alone. The shards grow at about the same
+// pace, and the allocator would keep the arrays they all leave behind at each size, in memory
+// that no count holds; below a page those leftovers are few, and FreedToHeap hands them back.
 constexpr std::size_t pageBytes = 4096;
-constexpr std::size_t mappedFrom = std::size_t{32} << 10;
+constexpr std::size_t mappedFrom = pageBytes / 4;
 
 std::size_t RoundedToPages(std::size_t bytes) {
   return bytes < mappedFrom ? bytes : (bytes + pageBytes - 1) / pageBytes * pageBytes;
@@ -81,6 +81,7 @@ void SlotsFree::operator()(std::uint8_t* slots) const {
   }
 #endif
   std::free(slots);
+  FreedToHeap(bytes);
 }
 
 std::size_t StateSet::Held(std::size_t capacity) const {
@@ -218,6 +219,7 @@ bool StateSet::Grow(Shard& shard) {
   grown.slots = Allocate(held);
   if (!grown.slots) {
     memory_.Give(held);
+    memory_.Refused();
     return false;
   }
   grown.capacity = capacity;
