@@ -49,11 +49,12 @@ namespace {
 
 // glibc gives each thread an allocation arena of its own, each reserving 64 MiB of address space:
 // under an address-space limit, a search's threads would take most of it before their first
-// state. The workers allocate seldom (chunks of keys, a few lists), so a few arenas serve them all.
+// state. The workers allocate seldom (chunks of keys, a few lists), so the one arena of the process
+// serves them all.
 void ShareArenas() {
 #if defined(__GLIBC__)
   static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_ARENA_MAX, 4); });
+  std::call_once(once, [] { mallopt(M_ARENA_MAX, 1); });
 #endif
 }
 
