@@ -37,6 +37,8 @@ constexpr double fullestLoad = 0.85;
 constexpr std::size_t smallestChunk = 16;
 constexpr std::size_t largestChunk = 256;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
+// The stack pages that a worker's thread touches.
+constexpr std::size_t workerStackBytes = std::size_t{64} << 10;
 
 class Guided {
  public:
@@ -60,6 +62,9 @@ class Guided {
     for (int index = 0; index < pool_.size(); ++index) {
       workers_.push_back(std::make_unique<Worker>(*this));
     }
+    // What each worker holds beside the stores: its stack and its bound's cache of the water.
+    memory_.SetAside(workers_.size() *
+                     (workerStackBytes + (fill_.active() ? FillBound::Cache::mostBytes : 0)));
   }
 
   static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,

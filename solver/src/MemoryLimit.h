@@ -64,6 +64,11 @@ class MemoryCount {
     return true;
   }
   void Give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
+  // Counts `bytes` that a search holds aside from its stores, where the limit has room for them
+  // (a search too small to need them may run without); never counts as a refusal.
+  void SetAside(std::size_t bytes) {
+    if (bytes <= limit_ / 4) used_.fetch_add(bytes, std::memory_order_relaxed);
+  }
   // Records that the system refused an allocation that the limit allowed.
   void Refused() {
     refused_.store(true, std::memory_order_relaxed);

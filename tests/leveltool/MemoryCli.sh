@@ -15,16 +15,18 @@ fail() {
   failures=$((failures + 1))
 }
 
-# run NAME EXPECTED_TEXT PRLIMIT_OPTION COMMAND...: exit 3 (a limit), EXPECTED_TEXT on output.
+# run NAME STATUS EXPECTED_TEXT PRLIMIT_OPTION COMMAND...: exit STATUS (3: a limit; verify
+# says 1, a level not solved), EXPECTED_TEXT on standard output.
 run() {
   name=$1
-  expected=$2
-  limit=$3
-  shift 3
+  want=$2
+  expected=$3
+  limit=$4
+  shift 4
   prlimit "$limit" "$tool" "$@" >"$work/$name.out" 2>"$work/$name.err"
   status=$?
-  if [ "$status" -ne 3 ]; then
-    fail "$name: exit $status, expected 3 (a limit)"
+  if [ "$status" -ne "$want" ]; then
+    fail "$name: exit $status, expected $want"
     cat "$work/$name.out" "$work/$name.err"
   elif ! grep -q -- "$expected" "$work/$name.out"; then
     fail "$name: expected '$expected' in"
@@ -34,19 +36,19 @@ run() {
 
 # A --memory beyond what the limit lets the process have: the system refuses first, on some
 # thread, and the search says so and gives no --memory advice.
-run solve-address-space "the system refused more memory (address-space limit of 256 MiB)" \
+run solve-address-space 3 "the system refused more memory (address-space limit of 256 MiB)" \
   --as=268435456 solve --memory 2G --threads 6 "$level"
-run solve-data-size "the system refused more memory (data-size limit of 160 MiB)" \
+run solve-data-size 3 "the system refused more memory (data-size limit of 160 MiB)" \
   --data=167772160 solve --memory 2G --threads 6 "$level"
-run hint-address-space "the system refused more memory (address-space limit of 256 MiB)" \
+run hint-address-space 3 "the system refused more memory (address-space limit of 256 MiB)" \
   --as=268435456 hint --memory 2G --threads 6 "$level"
-run verify-address-space "LIMIT REACHED: the system refused more memory" \
+run verify-address-space 1 "LIMIT REACHED: the system refused more memory" \
   --as=268435456 verify --memory 2G --threads 6 "$level"
 if grep -q -- "raise --memory" "$work/solve-address-space.out"; then
   fail "solve-address-space: advises --memory, which did not bind"
 fi
 # Without --memory the limit is worked out under the address-space limit, and it is what binds.
-run solve-default "the memory limit of [0-9]* MiB is full" --as=268435456 solve --threads 6 "$level"
+run solve-default 3 "the memory limit of [0-9]* MiB is full" --as=268435456 solve --threads 6 "$level"
 if ! grep -Eq "memory limit of ([4-9][0-9]|1[01][0-9]|12[0-8]) MiB is full" "$work/solve-default.out"; then
   fail "solve-default: the default memory limit is not about half of the room under 256 MiB"
   cat "$work/solve-default.out"
