@@ -31,8 +31,12 @@ std::string LimitReason(SearchLimit limit, std::uint64_t stored, std::size_t mem
       } catch (const std::bad_alloc&) {
         // The bound is left out when even reading it is refused.
       }
-      return "the system refused more memory" + bound + " with " + States(stored) + " stored in " +
-             MiBText(memoryBytes) + ", within the memory limit of " + MiBText(memoryLimit);
+      // Nothing stored: the search was refused as it was set up, or lost its figures.
+      const std::string held =
+          stored == 0 ? std::string()
+                      : " with " + States(stored) + " stored in " + MiBText(memoryBytes);
+      return "the system refused more memory" + bound + held + ", within the memory limit of " +
+             MiBText(memoryLimit);
     }
     case SearchLimit::Presses:
     case SearchLimit::None: break;

@@ -11,7 +11,8 @@ namespace velmora::detail {
 
 // What stopped a search with `stored` states in `memoryBytes` bytes at `limit`, e.g. "the
 // system refused more memory (address-space limit of 1024 MiB) with 4200000 states stored in
-// 45 MiB". The system's bound is read as the reason is made.
+// 45 MiB, within the memory limit of 2048 MiB" (without the figures when nothing was stored).
+// The system's bound is read as the reason is made.
 std::string LimitReason(SearchLimit limit, std::uint64_t stored, std::size_t memoryBytes,
                         std::size_t memoryLimit, std::size_t maxStates);
 inline std::string LimitReason(const SolveResult& result) {
