@@ -118,7 +118,18 @@ StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
   }
 }
 
-StateSet::~StateSet() { memory_.Give(MemoryBytes()); }
+StateSet::~StateSet() {
+  ReleaseRetired();
+  memory_.Give(MemoryBytes());
+}
+
+bool StateSet::ReleaseRetired() {
+  const std::lock_guard<std::mutex> hold(retiredLock_);
+  if (retired_.empty()) return false;
+  for (const auto& slots : retired_) memory_.Give(slots.get_deleter().bytes);
+  retired_.clear();
+  return true;
+}
 
 // A permutation of the keyBits-bit numbers that spreads every bit of the key over the top
 // bits. Each shift covers at least half the bits, so that x ^= x >> half_ undoes itself.
@@ -209,12 +220,27 @@ void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
   std::memcpy(SlotAt(shard, slot) + keyBytes_, &field, sizeof field);
 }
 
+void StateSet::Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::size_t held) {
+  if (held >= mappedFrom) {
+    try {
+      const std::lock_guard<std::mutex> hold(retiredLock_);
+      retired_.push_back(std::move(slots));
+      return;
+    } catch (const std::bad_alloc&) {
+      // Without room to keep it, the array is unmapped now.
+    }
+  }
+  slots.reset();
+  memory_.Give(held);
+}
+
 bool StateSet::Grow(Shard& shard) {
   std::size_t capacity = shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
   // As many slots as the pages hold.
   capacity = (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
   const std::size_t held = Held(capacity);
-  if (!memory_.Take(held)) return false;
+  // Arrays that shards have grown out of make room first: unmapped now, at a moment's stall.
+  if (!memory_.Take(held) && (!ReleaseRetired() || !memory_.Take(held))) return false;
   Shard grown;
   grown.slots = Allocate(held);
   if (!grown.slots) {
@@ -238,7 +264,7 @@ bool StateSet::Grow(Shard& shard) {
     while (Mark(grown, target) != 0) target = target + 1 == capacity ? 0 : target + 1;
     std::memcpy(SlotAt(grown, target), SlotAt(shard, slot), slotBytes_);
   }
-  if (shard.capacity != 0) memory_.Give(Held(shard.capacity));
+  if (shard.capacity != 0) Retire(std::move(shard.slots), Held(shard.capacity));
   shard.slots = std::move(grown.slots);
   shard.capacity = capacity;
   return true;
