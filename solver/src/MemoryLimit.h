@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,17 +53,16 @@ class MemoryCount {
  public:
   explicit MemoryCount(std::size_t limit) : limit_(limit) {}
 
-  // Counts `bytes` more if they fit within the limit; returns whether they did.
+  // Counts `bytes` more if they fit within the limit, after the reclaimer has freed what it
+  // can if they did not; returns whether they did.
   bool Take(std::size_t bytes) {
-    std::size_t used = used_.load(std::memory_order_relaxed);
-    do {
-      if (bytes > limit_ || used > limit_ - bytes) {
-        exhausted_.store(true, std::memory_order_relaxed);
-        return false;
-      }
-    } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
-    return true;
+    if (Fits(bytes) || (reclaim_ && reclaim_() && Fits(bytes))) return true;
+    exhausted_.store(true, std::memory_order_relaxed);
+    return false;
   }
+  // What frees memory that is counted but no longer needed, when a Take does not fit; returns
+  // whether it freed any. Set before the search's threads start, cleared before it is gone.
+  void Reclaim(std::function<bool()> reclaim) { reclaim_ = std::move(reclaim); }
   void Give(std::size_t bytes) { used_.fetch_sub(bytes, std::memory_order_relaxed); }
   // Counts `bytes` that a search holds aside from its stores, where the limit has room for them
   // (a search too small to need them may run without); never counts as a refusal.
@@ -83,7 +83,16 @@ class MemoryCount {
   bool refused() const { return refused_.load(std::memory_order_relaxed); }
 
  private:
+  bool Fits(std::size_t bytes) {
+    std::size_t used = used_.load(std::memory_order_relaxed);
+    do {
+      if (bytes > limit_ || used > limit_ - bytes) return false;
+    } while (!used_.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+    return true;
+  }
+
   std::size_t limit_;
+  std::function<bool()> reclaim_;
   std::atomic<std::size_t> used_{0};
   std::atomic<bool> exhausted_{false};
   std::atomic<bool> refused_{false};

@@ -116,9 +116,13 @@ StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
     keyMask_ = LowBits(keyBits);
     half_ = (keyBits + 1) / 2;
   }
+  // Arrays that shards have grown out of make room first when the limit is reached: unmapped
+  // then, at a moment's stall.
+  memory_.Reclaim([this] { return ReleaseRetired(); });
 }
 
 StateSet::~StateSet() {
+  memory_.Reclaim({});
   ReleaseRetired();
   memory_.Give(MemoryBytes());
 }
@@ -239,8 +243,7 @@ bool StateSet::Grow(Shard& shard) {
   // As many slots as the pages hold.
   capacity = (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
   const std::size_t held = Held(capacity);
-  // Arrays that shards have grown out of make room first: unmapped now, at a moment's stall.
-  if (!memory_.Take(held) && (!ReleaseRetired() || !memory_.Take(held))) return false;
+  if (!memory_.Take(held)) return false;
   Shard grown;
   grown.slots = Allocate(held);
   if (!grown.slots) {

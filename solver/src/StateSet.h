@@ -73,8 +73,8 @@ class StateSet {
 
   // Unmaps the arrays that shards have grown out of since the last call; returns whether there
   // were any. Unmapping stalls every thread of the process a moment, so the search does it
-  // between its buckets, when the other threads wait (and a shard that the limit does not let
-  // grow does it at once); until then the arrays stay counted.
+  // between its buckets, when the other threads wait (and the memory count has it done at once
+  // when the limit is reached); until then the arrays stay counted.
   bool ReleaseRetired();
 
   std::size_t size() const { return size_.load(std::memory_order_relaxed); }
