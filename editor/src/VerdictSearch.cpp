@@ -37,6 +37,7 @@ QString VerdictText(const Verdict& verdict) {
                  : QStringLiteral("Solvable in %1 key presses").arg(verdict.moves.size());
     case Verdict::State::NoSolution: return QStringLiteral("No solution: ") + verdict.reason;
     case Verdict::State::GaveUp:
+      if (verdict.limit != SearchLimit::Memory) return QStringLiteral("Gave up: ") + verdict.reason;
       return QStringLiteral(
                  "Gave up: the search memory of %1 is full; raise it in Level > "
                  "Search Memory")
@@ -136,6 +137,7 @@ void VerdictSearch::Start(const Board& board) {
         break;
       case SolveOutcome::LimitReached:
         verdict.state = Verdict::State::GaveUp;
+        verdict.limit = result.limit;
         verdict.reason = QString::fromStdString(result.reason);
         break;
       case SolveOutcome::Cancelled: return;  // a newer search has taken over

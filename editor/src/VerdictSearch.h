@@ -25,14 +25,16 @@ struct Verdict {
   std::vector<KeyCode> moves;  // a shortest solution when Solved
   QString reason;  // why there is none (NoSolution), what stopped it (GaveUp), the error (Failed)
   std::size_t memoryLimit = 0;  // the memory the search was given, in bytes
+  // GaveUp: what stopped the search; only the search memory is the designer's to raise.
+  SearchLimit limit = SearchLimit::Memory;
   std::uint64_t generation = 0;
   Board board;  // the board that was searched
 };
 
 // "Solvable in N key presses", "No solution: REASON", "Searching… N states" (with the presses
 // that any solution needs at least, once the search knows more than one), "Gave up: the search
-// memory of 2 GB is full; …" (the one limit a search here has, and where to raise it), "Search
-// failed: ERROR".
+// memory of 2 GB is full; …" (the one limit a search here has, and where to raise it), "Gave
+// up: REASON" when the system refused memory before that, "Search failed: ERROR".
 QString VerdictText(const Verdict& verdict);
 
 // A memory size as a designer reads it: "512 MB", "2 GB", "7.5 GB" (binary units, as the level

@@ -9,6 +9,7 @@
 #include "Command.h"
 #include "CommandLine.h"
 #include "ExitStatus.h"
+#include "SearchLimits.h"
 #include "ToolFiles.h"
 #include "Trace.h"
 #include "velmora/Direction.h"
@@ -28,6 +29,7 @@ enum class Found { Win, NoWin, Limit };
 struct Continuation {
   Found found = Found::NoWin;
   std::vector<KeyCode> keys;  // a shortest way to win, when found is Win
+  std::string limit;          // when found is Limit: what stopped the search, and what to raise
 };
 
 // Whether the search can start from this state: the game, starting a level of this board,
@@ -51,7 +53,7 @@ std::string StateKey(const HeadlessRules& game) {
 // where the search can start, and the shortest of the ways through those states wins.
 Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions& options) {
   Continuation best;
-  bool limited = false;
+  std::string limited;
   const auto offer = [&best](std::vector<KeyCode> keys) {
     if (best.found != Found::Win || keys.size() < best.keys.size()) {
       best.found = Found::Win;
@@ -64,8 +66,8 @@ Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions&
       std::vector<KeyCode> keys = before;
       keys.insert(keys.end(), result.moves.begin(), result.moves.end());
       offer(std::move(keys));
-    } else if (result.outcome != SolveOutcome::NoSolution) {
-      limited = true;
+    } else if (result.outcome != SolveOutcome::NoSolution && limited.empty()) {
+      limited = result.reason + "; " + LimitAdvice(result);
     }
   };
   if (SearchCanStart(from)) {
@@ -90,7 +92,12 @@ Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions&
           } else if (SearchCanStart(after)) {
             solveFrom(after, path);
           } else if (seen.insert(StateKey(after)).second) {
-            if (seen.size() > maxLocalStates) return {Found::Limit, {}};
+            if (seen.size() > maxLocalStates) {
+              return {Found::Limit,
+                      {},
+                      "more than " + std::to_string(maxLocalStates) +
+                          " states before the figure stands where a search can start"};
+            }
             next.emplace_back(std::move(after), std::move(path));
           }
         }
@@ -99,7 +106,8 @@ Continuation ShortestContinuation(const HeadlessRules& from, const SolveOptions&
     }
   }
   if (best.found == Found::Win) return best;
-  return {limited ? Found::Limit : Found::NoWin, {}};
+  if (!limited.empty()) return {Found::Limit, {}, limited};
+  return {Found::NoWin, {}, {}};
 }
 
 }  // namespace
@@ -118,25 +126,20 @@ int RunHint(const QStringList& arguments) {
   parser.addPositionalArgument(QStringLiteral("MOVES"),
                                QStringLiteral("Move string played first (optional)."),
                                QStringLiteral("[MOVES]"));
-  const QCommandLineOption maxStates(QStringLiteral("max-states"),
-                                     QStringLiteral("Store at most N states, 1 to 2^30."),
-                                     QStringLiteral("N"));
+  const SearchLimits limits(parser, QStringLiteral("each search"));
   const QCommandLineOption text = TextOption();
-  parser.addOptions({maxStates, text});
+  parser.addOption(text);
   if (!ParseCommandLine(parser, QStringLiteral("hint"), arguments, 1, 2)) return exitSuccess;
 
   const QStringList positional = parser.positionalArguments();
   const std::vector<KeyCode> keys =
       positional.size() == 2 ? ParseMoves(ArgumentBytes(positional[1])) : std::vector<KeyCode>{};
-  SolveOptions options;
-  if (parser.isSet(maxStates)) {
-    options.maxStates = static_cast<std::size_t>(
-        ParseWholeNumber(QStringLiteral("hint"), QStringLiteral("max-states"),
-                         parser.value(maxStates), 1, qulonglong{1} << 30));
-  }
+  const SolveOptions options = limits.Read(parser, QStringLiteral("hint"));
   HeadlessRules game;
   StartLevel(game, ReadLevelInput(positional[0], parser.isSet(text)).level.board);
   PlayMoves(game, keys);
+  RefuseStateLimitBeyond(QStringLiteral("hint"), options,
+                         MaxStatesWithin(game.board, options.memoryLimit));
 
   const Continuation way = ShortestContinuation(game, options);
   std::string report;
@@ -149,7 +152,8 @@ int RunHint(const QStringList& arguments) {
     report = "no win from here: press R to restart\n";
     status = exitNegative;
   } else {
-    report = "no hint: the search reached its limit before it found a way to win\n";
+    report =
+        "no hint: the search reached its limit before it found a way to win: " + way.limit + "\n";
     status = exitLimit;
   }
   WriteStandardOutput(report);

@@ -43,6 +43,18 @@ std::string MiB(std::size_t bytes) {
   return text;
 }
 
+std::string LimitAdvice(const SolveResult& result) {
+  switch (result.limit) {
+    case SearchLimit::States: return "raise --max-states to search further";
+    case SearchLimit::Memory: return "raise --memory to search further";
+    case SearchLimit::System:
+      return "give the program more memory (its limits or the memory free) to search further";
+    case SearchLimit::Presses: return "no limit of the tool can be raised for that";
+    case SearchLimit::None: break;
+  }
+  return "raise --max-states or --memory to search further";
+}
+
 SearchLimits::SearchLimits(QCommandLineParser& parser, const QString& what,
                            const QString& stateDefault)
     : maxStates_(QStringLiteral("max-states"),
@@ -53,9 +65,11 @@ SearchLimits::SearchLimits(QCommandLineParser& parser, const QString& what,
                      .arg(stateDefault),
                  QStringLiteral("N")),
       memory_(QStringLiteral("memory"),
-              QStringLiteral("Keep everything %1 holds within SIZE, e.g. 512M or 4G (default: "
-                             "half of the memory available when it starts).")
-                  .arg(what),
+              QStringLiteral("Keep everything %1 holds within SIZE, at least %2M, e.g. 512M or "
+                             "4G (default: half of the memory the program may still take when "
+                             "it starts, under the memory available, its limits and its cgroup's).")
+                  .arg(what)
+                  .arg(smallestMemoryLimit >> 20),
               QStringLiteral("SIZE")),
       threads_(QStringLiteral("threads"),
                QStringLiteral("Search on N threads, 1 to 1024 (default: every core, %1 here).")
@@ -76,6 +90,11 @@ SolveOptions SearchLimits::Read(const QCommandLineParser& parser, const QString&
   }
   options.memoryLimit =
       parser.isSet(memory_) ? ParseSize(command, parser.value(memory_)) : DefaultMemoryLimit();
+  if (options.memoryLimit < smallestMemoryLimit) {
+    throw ToolError(QStringLiteral("%1: --memory %2 is too small to search in; the least is %3M")
+                        .arg(command, parser.value(memory_))
+                        .arg(smallestMemoryLimit >> 20));
+  }
   if (options.memoryLimit > MachineMemory()) {
     throw ToolError(command + QString::fromStdString(": --memory " + MiB(options.memoryLimit) +
                                                      " is more than this machine has (" +

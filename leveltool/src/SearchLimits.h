@@ -37,6 +37,10 @@ class SearchLimits {
 // holds at most `fit` states of the level.
 void RefuseStateLimitBeyond(const QString& command, const SolveOptions& options, std::size_t fit);
 
+// What to do about the limit that stopped `result` (a LimitReached one), after its reason:
+// "raise --memory to search further" only when --memory was what bound.
+std::string LimitAdvice(const SolveResult& result);
+
 // A size in bytes as messages give it: "512.0 MiB".
 std::string MiB(std::size_t bytes);
 

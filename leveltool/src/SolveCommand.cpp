@@ -29,6 +29,17 @@ const char* OutcomeName(SolveOutcome outcome) {
   }
 }
 
+const char* LimitName(SearchLimit limit) {
+  switch (limit) {
+    case SearchLimit::States: return "states";
+    case SearchLimit::Memory: return "memory";
+    case SearchLimit::System: return "system";
+    case SearchLimit::Presses: return "presses";
+    case SearchLimit::None: break;
+  }
+  return "none";
+}
+
 void PrintProgress(const SolveProgress& progress) {
   std::fprintf(stderr, "\rexplored %llu states, depth %d, no solution below %d presses ",
                static_cast<unsigned long long>(progress.explored), progress.depth,
@@ -50,9 +61,10 @@ int RunSolve(const QStringList& arguments) {
       "  length: N\n"
       "  states: N         (states explored)\n"
       "when there is none: 'no solution: REASON' (the exit can never be reached, or every\n"
-      "state was explored, and how many); when the state or memory limit stopped the search\n"
-      "first: 'limit reached: ...' with the figures and the option to raise, since the answer is\n"
-      "then not known. The search is guided by a lower bound of the presses still needed and\n"
+      "state was explored, and how many); when a limit stopped the search first (the state\n"
+      "limit, the memory limit, or the system refusing more memory): 'limit reached: ...' with\n"
+      "the figures, what stopped it and what to raise, since the answer is then not known. The "
+      "search is guided by a lower bound of the presses still needed and\n"
       "runs on all cores; its solution is the same for every thread count. While it runs it\n"
       "shows its progress on standard error, if that is a terminal.\n"
       "Exit status: 0 solved, 1 no solution, 3 limit reached before the answer was known,\n"
@@ -61,9 +73,11 @@ int RunSolve(const QStringList& arguments) {
   const SearchLimits limits(parser, QStringLiteral("the search"));
   const QCommandLineOption json(
       QStringLiteral("json"),
-      QStringLiteral("Print one JSON object: outcome (\"solved\", \"no solution\", \"limit "
-                     "reached\"), solution, length, states (explored), stored, depth, maxStates, "
-                     "reason, lowerBound, memoryLimit, memoryBytes, memoryExhausted, threads."));
+      QStringLiteral(
+          "Print one JSON object: outcome (\"solved\", \"no solution\", \"limit "
+          "reached\"), solution, length, states (explored), stored, depth, maxStates, "
+          "reason, limit (what stopped it: \"states\", \"memory\", \"system\", \"presses\"), "
+          "lowerBound, memoryLimit, memoryBytes, memoryExhausted, threads."));
   parser.addOption(json);
   const QCommandLineOption text = TextOption();
   parser.addOption(text);
@@ -97,6 +111,9 @@ int RunSolve(const QStringList& arguments) {
     if (!result.reason.empty()) {
       object.insert(QStringLiteral("reason"), QString::fromStdString(result.reason));
     }
+    if (result.outcome == SolveOutcome::LimitReached) {
+      object.insert(QStringLiteral("limit"), QString::fromLatin1(LimitName(result.limit)));
+    }
     if (result.outcome == SolveOutcome::Solved) {
       object.insert(QStringLiteral("solution"), QString::fromStdString(moves));
       object.insert(QStringLiteral("length"), static_cast<qint64>(moves.size()));
@@ -108,16 +125,11 @@ int RunSolve(const QStringList& arguments) {
   } else if (result.outcome == SolveOutcome::NoSolution) {
     report = "no solution: " + result.reason + "\n";
   } else {
-    const std::string held =
-        result.memoryExhausted
-            ? " states stored in " + MiB(result.memoryBytes) + " (--memory " +
-                  MiB(result.memoryLimit) + ")"
-            : " states stored (--max-states " + std::to_string(result.maxStates) + ")";
-    report = "limit reached: " + std::to_string(result.stored) + held + ", " +
-             std::to_string(result.explored) + " explored; no solution of " +
-             std::to_string(std::max(result.lowerBound - 1, 0)) +
-             " or fewer key presses, longer ones are not known; raise " +
-             (result.memoryExhausted ? "--memory" : "--max-states") + " to search further\n";
+    report = "limit reached: " + std::to_string(result.stored) + " states stored in " +
+             MiB(result.memoryBytes) + ", " + std::to_string(result.explored) +
+             " explored; no solution of " + std::to_string(std::max(result.lowerBound - 1, 0)) +
+             " or fewer key presses, longer ones are not known; " + result.reason + "; " +
+             LimitAdvice(result) + "\n";
   }
   WriteStandardOutput(report);
   switch (result.outcome) {

@@ -60,6 +60,10 @@ class FillBound {
     std::array<std::unique_ptr<Entry>, size> entries_{};
     // For a board whose entry would take the place of one still in use.
     std::unique_ptr<Entry> spare_;
+
+   public:
+    // The most that the entries of one cache take.
+    static constexpr std::size_t mostBytes = (size + 1) * sizeof(Entry);
   };
 
   // `level` as searched; `reach` on the same level. The bound applies only where every press

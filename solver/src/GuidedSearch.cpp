@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -36,6 +37,8 @@ constexpr double fullestLoad = 0.85;
 constexpr std::size_t smallestChunk = 16;
 constexpr std::size_t largestChunk = 256;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
+// The stack pages that a worker's thread touches.
+constexpr std::size_t workerStackBytes = std::size_t{64} << 10;
 
 class Guided {
  public:
@@ -59,6 +62,9 @@ class Guided {
     for (int index = 0; index < pool_.size(); ++index) {
       workers_.push_back(std::make_unique<Worker>(*this));
     }
+    // What each worker holds beside the stores: its stack and its bound's cache of the water.
+    memory_.SetAside(workers_.size() *
+                     (workerStackBytes + (fill_.active() ? FillBound::Cache::mostBytes : 0)));
   }
 
   static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,
@@ -88,6 +94,10 @@ class Guided {
   SolveResult Run(Stop& stop);
 
  private:
+  SolveResult Search(Stop& stop);
+  // The result of a search that ends with `outcome`, for `stop`, with the figures so far.
+  SolveResult Figures(SolveOutcome outcome, Stop stop) const;
+
   // A cache line of its own: the counters are written by its own thread all the time.
   struct alignas(64) Worker {
     explicit Worker(Guided& search)
@@ -199,6 +209,10 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       }
     } catch (const CodecFailure&) {
       halt_.Set(Stop::CodecFailure);
+    } catch (const std::bad_alloc&) {
+      // The system refused memory that the limit allowed: the search stops as at the limit.
+      memory_.Refused();
+      halt_.Set(Stop::MemoryLimit);
     } catch (...) {
       failure_.Keep();
       halt_.Set(Stop::Failed);
@@ -221,30 +235,54 @@ bool Guided::Merge() {
 }
 
 SolveResult Guided::Run(Stop& stop) {
+  // The system may refuse memory that the limit allows, on this thread too (the buckets, the
+  // trace-back): the search then ends as at the memory limit, with the figures it has.
+  try {
+    return Search(stop);
+  } catch (const std::bad_alloc&) {
+    memory_.Refused();
+    stop = Stop::MemoryLimit;
+    return Figures(SolveOutcome::LimitReached, stop);
+  }
+}
+
+SolveResult Guided::Figures(SolveOutcome outcome, Stop stop) const {
   SolveResult result;
   result.encoding = words_ > 2 ? StateEncoding::Wide : StateEncoding::Compact;
   result.keyBytes = set_.slotBytes();
   result.memoryLimit = memory_.limit();
   result.maxStates = maxStates_;
   result.threads = pool_.size();
+  result.outcome = outcome;
+  result.stored = set_.size();
+  for (const std::unique_ptr<Worker>& worker : workers_) result.explored += worker->explored;
+  result.depth = depth_;
+  result.lowerBound = bound_;
+  result.memoryBytes = std::max(peakMemory_, memory_.used());
+  // A state limit that stands for the memory limit is the memory running out too.
+  const bool memoryBound =
+      options_.maxStates == 0 || options_.maxStates > maxStates_ || stop == Stop::MemoryLimit;
+  result.memoryExhausted = outcome == SolveOutcome::LimitReached && memoryBound &&
+                           stop != Stop::PressLimit && !memory_.refused();
+  if (outcome == SolveOutcome::LimitReached) {
+    result.limit = stop == Stop::PressLimit ? SearchLimit::Presses
+                   : memory_.refused()      ? SearchLimit::System
+                   : result.memoryExhausted ? SearchLimit::Memory
+                                            : SearchLimit::States;
+  }
+  if (stop == Stop::PressLimit) {
+    result.reason = "the search reached states more than " + std::to_string(set_.largestPresses()) +
+                    " presses deep, more than a stored state can record";
+  }
+  return result;
+}
+
+SolveResult Guided::Search(Stop& stop) {
+  SolveResult result;
   const auto finish = [&](SolveOutcome outcome) {
-    result.outcome = outcome;
-    result.stored = set_.size();
-    for (const std::unique_ptr<Worker>& worker : workers_) result.explored += worker->explored;
-    result.depth = depth_;
-    result.lowerBound = bound_;
-    result.memoryBytes = std::max(peakMemory_, memory_.used());
-    // A state limit that stands for the memory limit is the memory running out too.
-    const bool memoryBound =
-        options_.maxStates == 0 || options_.maxStates > maxStates_ || stop == Stop::MemoryLimit;
-    result.memoryExhausted =
-        outcome == SolveOutcome::LimitReached && memoryBound && stop != Stop::PressLimit;
-    if (stop == Stop::PressLimit) {
-      result.reason = "the search reached states more than " +
-                      std::to_string(set_.largestPresses()) +
-                      " presses deep, more than a stored state can record";
-    }
-    return result;
+    SolveResult figures = Figures(outcome, stop);
+    figures.moves = std::move(result.moves);
+    return figures;
   };
 
   std::vector<std::uint64_t> first(words_);

@@ -2,6 +2,7 @@
 #include "KeyList.h"
 
 #include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace velmora::detail {
@@ -26,14 +27,18 @@ std::uint8_t* ChunkPool::Take() {
   }
   if (!memory_.Take(chunkBytes)) return nullptr;
   auto* chunk = static_cast<std::uint8_t*>(std::malloc(chunkBytes));
-  if (chunk == nullptr) {
+  try {
+    if (chunk == nullptr) throw std::bad_alloc();
+    const std::lock_guard<std::mutex> hold(lock_);
+    // Room to give every chunk back without allocating then.
+    if (free_.capacity() < made_ + 1) free_.reserve((made_ + 1) * 2);
+    ++made_;
+  } catch (const std::bad_alloc&) {
+    std::free(chunk);
     memory_.Give(chunkBytes);
+    memory_.Refused();
     return nullptr;
   }
-  const std::lock_guard<std::mutex> hold(lock_);
-  ++made_;
-  // Room to give every chunk back without allocating then.
-  if (free_.capacity() < made_) free_.reserve(made_ * 2);
   return chunk;
 }
 
@@ -80,6 +85,7 @@ void KeyList::Release(Chunk& chunk) {
   } else {
     std::free(chunk.bytes);
     pool_->memory().Give(chunk.capacity * bytes_ + sizeof(Chunk));
+    FreedToHeap(chunk.capacity * bytes_);
   }
   chunk = Chunk{};
 }
@@ -93,8 +99,18 @@ void KeyList::Clear() {
 
 bool KeyList::AddChunk() {
   MemoryCount& memory = pool_->memory();
-  // The chunk's entry in the list is held too.
+  // The chunk's entry in the list is held too; its room is made first, so that a refusal of it
+  // leaves no chunk taken.
   if (!memory.Take(sizeof(Chunk))) return false;
+  if (chunks_.size() == chunks_.capacity()) {
+    try {
+      chunks_.reserve(std::max<std::size_t>(4, chunks_.size() * 2));
+    } catch (const std::bad_alloc&) {
+      memory.Give(sizeof(Chunk));
+      memory.Refused();
+      return false;
+    }
+  }
   Chunk chunk;
   const std::size_t full = std::max<std::size_t>(1, ChunkPool::chunkBytes / bytes_);
   const std::size_t wanted = std::max({std::size_t{1}, smallestChunkBytes / bytes_, size_});
@@ -105,7 +121,10 @@ bool KeyList::AddChunk() {
   } else if (memory.Take(wanted * bytes_)) {
     chunk.bytes = static_cast<std::uint8_t*>(std::malloc(wanted * bytes_));
     chunk.capacity = wanted;
-    if (chunk.bytes == nullptr) memory.Give(wanted * bytes_);
+    if (chunk.bytes == nullptr) {
+      memory.Give(wanted * bytes_);
+      memory.Refused();
+    }
   }
   if (chunk.bytes == nullptr) {
     memory.Give(sizeof(Chunk));

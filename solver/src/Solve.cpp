@@ -7,6 +7,7 @@
 
 #include "Engines.h"
 #include "FillBound.h"
+#include "LimitReason.h"
 #include "MemoryLimit.h"
 #include "Reachability.h"
 #include "SearchRules.h"
@@ -49,12 +50,7 @@ std::string Reason(const SolveResult& result, SearchEngine engine) {
                        Figure(result.explored, "state", "states") + "), and none of them wins"
                  : "every reachable state was explored (" +
                        Figure(result.explored, "state", "states") + "), and none of them wins";
-    case SolveOutcome::LimitReached:
-      return result.memoryExhausted
-                 ? "the memory limit of " + std::to_string(result.memoryLimit >> 20) +
-                       " MiB was reached with " + Figure(result.stored, "state", "states") +
-                       " stored"
-                 : "the limit of " + Figure(result.maxStates, "state", "states") + " was reached";
+    case SolveOutcome::LimitReached: return detail::LimitReason(result);
     case SolveOutcome::Cancelled: return "the search was cancelled";
   }
   return {};
@@ -63,7 +59,7 @@ std::string Reason(const SolveResult& result, SearchEngine engine) {
 }  // namespace
 
 std::size_t DefaultMemoryLimit() {
-  return std::max(detail::AvailableMemory() / 2, std::size_t{64} << 20);
+  return std::min(std::max(detail::SystemRoom().bytes / 2, smallestMemoryLimit), MachineMemory());
 }
 
 std::size_t MaxStatesWithin(const Board& level, std::size_t memoryLimit, SearchEngine engine) {
@@ -143,14 +139,15 @@ SolveResult SolveFrom(const Board& level, Position start, const SolveOptions& op
                  ? detail::SolveBreadthFirst(level, start, options, memoryLimit)
                  : detail::SolveGuided(level, start, options, memoryLimit);
   } catch (const std::bad_alloc&) {
-    // The limits keep a search within its memory; the system may still refuse before that.
+    // The guided search stops itself where the system refuses memory, with its figures; this
+    // is a refusal as a search is set up, or in the reference search, whose figures are lost.
     result = SolveResult{};
     result.outcome = SolveOutcome::LimitReached;
-    result.memoryExhausted = true;
+    result.limit = SearchLimit::System;
     result.memoryLimit = memoryLimit;
-    result.reason = "the system refused more memory before the limit of " +
-                    std::to_string(memoryLimit >> 20) + " MiB";
-    return result;
+  }
+  if (result.outcome == SolveOutcome::LimitReached && result.limit == SearchLimit::None) {
+    result.limit = result.memoryExhausted ? SearchLimit::Memory : SearchLimit::States;
   }
   if (result.reason.empty()) result.reason = Reason(result, options.engine);
   return result;

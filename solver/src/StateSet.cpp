@@ -22,11 +22,11 @@ static_assert(std::endian::native == std::endian::little, "slots are read as lit
 
 constexpr int shardBits = 12;
 constexpr std::size_t firstCapacity = 16;
-// Arrays from 32 KiB up are pages mapped for them alone. The shards grow at about the same pace,
-// and the allocator would keep the arrays they all leave behind at each size; below this size
-// those leftovers are few and other allocations reuse them.
+// Arrays from a page up are pages mapped for them alone. The shards grow at about the same
+// pace, and the allocator would keep the arrays they all leave behind at each size, in memory
+// that no count holds; below a page those leftovers are few, and FreedToHeap hands them back.
 constexpr std::size_t pageBytes = 4096;
-constexpr std::size_t mappedFrom = std::size_t{32} << 10;
+constexpr std::size_t mappedFrom = pageBytes / 4;
 
 std::size_t RoundedToPages(std::size_t bytes) {
   return bytes < mappedFrom ? bytes : (bytes + pageBytes - 1) / pageBytes * pageBytes;
@@ -81,6 +81,7 @@ void SlotsFree::operator()(std::uint8_t* slots) const {
   }
 #endif
   std::free(slots);
+  FreedToHeap(bytes);
 }
 
 std::size_t StateSet::Held(std::size_t capacity) const {
@@ -115,9 +116,24 @@ StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
     keyMask_ = LowBits(keyBits);
     half_ = (keyBits + 1) / 2;
   }
+  // Arrays that shards have grown out of make room first when the limit is reached: unmapped
+  // then, at a moment's stall.
+  memory_.Reclaim([this] { return ReleaseRetired(); });
 }
 
-StateSet::~StateSet() { memory_.Give(MemoryBytes()); }
+StateSet::~StateSet() {
+  memory_.Reclaim({});
+  ReleaseRetired();
+  memory_.Give(MemoryBytes());
+}
+
+bool StateSet::ReleaseRetired() {
+  const std::lock_guard<std::mutex> hold(retiredLock_);
+  if (retired_.empty()) return false;
+  for (const auto& slots : retired_) memory_.Give(slots.get_deleter().bytes);
+  retired_.clear();
+  return true;
+}
 
 // A permutation of the keyBits-bit numbers that spreads every bit of the key over the top
 // bits. Each shift covers at least half the bits, so that x ^= x >> half_ undoes itself.
@@ -208,6 +224,20 @@ void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
   std::memcpy(SlotAt(shard, slot) + keyBytes_, &field, sizeof field);
 }
 
+void StateSet::Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::size_t held) {
+  if (held >= mappedFrom) {
+    try {
+      const std::lock_guard<std::mutex> hold(retiredLock_);
+      retired_.push_back(std::move(slots));
+      return;
+    } catch (const std::bad_alloc&) {
+      // Without room to keep it, the array is unmapped now.
+    }
+  }
+  slots.reset();
+  memory_.Give(held);
+}
+
 bool StateSet::Grow(Shard& shard) {
   std::size_t capacity = shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
   // As many slots as the pages hold.
@@ -218,6 +248,7 @@ bool StateSet::Grow(Shard& shard) {
   grown.slots = Allocate(held);
   if (!grown.slots) {
     memory_.Give(held);
+    memory_.Refused();
     return false;
   }
   grown.capacity = capacity;
@@ -236,7 +267,7 @@ bool StateSet::Grow(Shard& shard) {
     while (Mark(grown, target) != 0) target = target + 1 == capacity ? 0 : target + 1;
     std::memcpy(SlotAt(grown, target), SlotAt(shard, slot), slotBytes_);
   }
-  if (shard.capacity != 0) memory_.Give(Held(shard.capacity));
+  if (shard.capacity != 0) Retire(std::move(shard.slots), Held(shard.capacity));
   shard.slots = std::move(grown.slots);
   shard.capacity = capacity;
   return true;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,12 @@ class StateSet {
   std::size_t maxStates() const { return maxStates_; }
   // The presses recorded for `key`, or -1 if it is not stored.
   int Presses(const std::uint64_t* key) const;
+
+  // Unmaps the arrays that shards have grown out of since the last call; returns whether there
+  // were any. Unmapping stalls every thread of the process a moment, so the search does it
+  // between its buckets, when the other threads wait (and the memory count has it done at once
+  // when the limit is reached); until then the arrays stay counted.
+  bool ReleaseRetired();
 
   std::size_t size() const { return size_.load(std::memory_order_relaxed); }
   // Whether any state was ever found again with fewer presses than first.
@@ -163,6 +170,8 @@ class StateSet {
   // Bytes that a shard of `capacity` slots holds.
   std::size_t Held(std::size_t capacity) const;
   bool Grow(Shard& shard);
+  // Frees a shard's old array, or keeps a mapped one, still counted, for ReleaseRetired.
+  void Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::size_t held);
 
   int words_;
   int keyBits_;
@@ -179,6 +188,8 @@ class StateSet {
   std::size_t maxStates_;
   MemoryCount& memory_;
   std::vector<Shard> shards_;
+  std::mutex retiredLock_;
+  std::vector<std::unique_ptr<std::uint8_t[], SlotsFree>> retired_;  // mapped, still counted
   // Written while the members above are read on every insert: each on a cache line of its own.
   alignas(64) std::atomic<std::size_t> size_{0};
   alignas(64) std::atomic<bool> lowered_{false};

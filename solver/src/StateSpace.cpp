@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "BumpWalls.h"
+#include "LimitReason.h"
 #include "MemoryLimit.h"
 #include "SearchRules.h"
 #include "StateCodec.h"
@@ -437,8 +438,7 @@ StateSpace ExploreStateSpace(const Board& level, const ExploreOptions& options) 
     result.outcome = ExploreOutcome::LimitReached;
     result.memoryLimit = memoryLimit;
     result.memoryExhausted = true;
-    result.reason = "the system refused more memory before the limit of " +
-                    std::to_string(memoryLimit >> 20) + " MiB";
+    result.reason = detail::LimitReason(SearchLimit::System, 0, 0, memoryLimit, 0);
     return result;
   }
 }

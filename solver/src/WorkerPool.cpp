@@ -2,7 +2,13 @@
 // caller.
 #include "WorkerPool.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <mutex>
 #include <string>
 #include <system_error>
 
@@ -40,7 +46,29 @@ void WorkerPool::Run(int count, const std::function<void(int)>& job) {
   }
 }
 
+namespace {
+
+// glibc gives each thread an allocation arena of its own, each reserving 64 MiB of address space:
+// under an address-space limit, a search's threads would take most of it before their first
+// state. The workers allocate seldom (chunks of keys, a few lists), so there the one arena of the
+// process serves them all; without such a limit, the arenas cost no memory and spare the threads
+// waiting for each other.
+void ShareArenas() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    rlimit space{RLIM_INFINITY, RLIM_INFINITY};
+    if (getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+      mallopt(M_ARENA_MAX, 1);
+    }
+  });
+#endif
+}
+
+}  // namespace
+
 void WorkerPool::StartWorkers() {
+  ShareArenas();
   try {
     for (int index = 1; index < threads_; ++index) {
       workers_.emplace_back([this, index] { Work(index); });

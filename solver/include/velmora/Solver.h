@@ -17,8 +17,17 @@ namespace velmora {
 enum class SolveOutcome {
   Solved,        // moves holds a shortest solution
   NoSolution,    // proved: no key presses ever show the win message (reason says how)
-  LimitReached,  // the state or memory limit stopped the search before the answer was known
+  LimitReached,  // a limit stopped the search before the answer was known (SearchLimit: which)
   Cancelled,     // the caller asked the search to stop before the answer was known
+};
+
+// What stopped a search that reached a limit.
+enum class SearchLimit {
+  None,     // no limit stopped it
+  States,   // the state limit (maxStates) was reached
+  Memory,   // the memory limit (memoryLimit) was full
+  System,   // the system refused more memory before the memory limit was full
+  Presses,  // states lay deeper than a stored state records
 };
 
 // How states are stored. Compact keeps only what can change, packed; Wide keeps the whole
@@ -69,15 +78,22 @@ struct SolveResult {
   int lowerBound = 0;
   // For LimitReached: true when memoryLimit ran out before maxStates did.
   bool memoryExhausted = false;
-  int threads = 1;  // threads the search ran on
+  SearchLimit limit = SearchLimit::None;  // for LimitReached: what stopped the search
+  int threads = 1;                        // threads the search ran on
   // Why there is no solution, or what stopped the search; empty when solved. One line without
   // a trailing full stop, e.g. "the exit at (15, 14) can never be reached".
   std::string reason;
 };
 
-// The memory limit a search uses when none is given: half of what the system reports available
-// now, at least 64 MiB, never more than the machine has.
+// The memory limit a search uses when none is given: half of the least room the process has
+// now, under the memory available, its address-space and data-size limits (RLIMIT_AS,
+// RLIMIT_DATA, less what it maps already) and the memory limits of its cgroup and those above
+// it; at least smallestMemoryLimit, never more than the machine has.
 std::size_t DefaultMemoryLimit();
+
+// The least memory limit that the programs accept: the state set's 4096 shards take a page
+// each once past their first kibibyte, and a smaller limit would hold little more than those.
+inline constexpr std::size_t smallestMemoryLimit = std::size_t{32} << 20;
 
 // The machine's physical memory (1 GiB where the system does not tell): more than a search can
 // ever be given.
@@ -107,8 +123,8 @@ std::optional<UnsolvableProof> ProveUnsolvable(const Board& level);
 // the guided engine, on worker threads of its own); several searches may run at once.
 // With StateEncoding::Compact, a level that the compact layout cannot hold throws
 // std::runtime_error instead of falling back to whole boards. What a worker thread throws is
-// thrown again on the calling thread once every worker has stopped (std::bad_alloc becomes
-// SolveOutcome::LimitReached, as on the calling thread).
+// thrown again on the calling thread once every worker has stopped. The system refusing memory,
+// on any thread, ends the search with SolveOutcome::LimitReached and SearchLimit::System.
 SolveResult Solve(const Board& level, const SolveOptions& options = {});
 
 }  // namespace velmora
