@@ -39,10 +39,11 @@ class LowerBound {
     if (fill_.active()) fill_.Summarize(board, cache_, blocks_);
   }
 
-  // The bound of a child one press from the parent: its board and the player's cell, or never.
-  // Never less than the parent's less one, so that f never falls along a path (the water's
-  // bound alone may fall by two in a press).
-  std::uint16_t Child(const Board& child, std::size_t cell) {
+  // The bound of a child `cost` presses from the parent (one press, or a walk on plain floor
+  // and one press): its board and the player's cell, or never. Never less than the parent's
+  // less the cost, so that f never falls along a path (the water's bound alone may fall by two
+  // in a press). Without arrows, a block moved exactly when the player ended on one.
+  std::uint16_t Child(const Board& child, std::size_t cell, int cost = 1) {
     std::uint16_t bound = reach_.Distance(cell);
     if (bound == never) return bound;
     if (fill_.active()) {
@@ -50,7 +51,7 @@ class LowerBound {
       if (fill == never) return fill;
       bound = std::max(bound, fill);
     }
-    return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - 1));
+    return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - cost));
   }
 
  private:

@@ -25,7 +25,7 @@ void PressExpansion::Expand(const std::uint64_t* key, int presses, int f, Fronti
   for (const Direction direction : directions) {
     rules_.Press(board_, position, direction);
     if (rules_.won) {
-      frontier.Win(cell, board_, direction, key);
+      frontier.Win(presses + 1, cell, board_, direction, cell, presses, key);
       continue;
     }
     const Position next = rules_.position();

@@ -24,6 +24,7 @@ class alignas(64) PressExpansion final : public Expansion {
 
   std::uint16_t StartBound(const Board& level, Position start) override;
   void Expand(const std::uint64_t* key, int presses, int f, Frontier& frontier) override;
+  std::size_t MostChildren() const override { return directions.size(); }
 
  private:
   static constexpr std::size_t childPadding = 8;  // words, one cache line on each side
