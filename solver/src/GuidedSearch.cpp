@@ -16,6 +16,7 @@
 #include "Engines.h"
 #include "Expansion.h"
 #include "FillBound.h"
+#include "FrozenBlocks.h"
 #include "KeyCodec.h"
 #include "KeyList.h"
 #include "OpenBuckets.h"
@@ -50,6 +51,7 @@ class Guided {
         keyBytes_(static_cast<std::size_t>(codec_->bits() + 7) / 8),
         reach_(level, start),
         fill_(level, start, reach_),
+        frozen_(reach_),
         walks_(options.walks && WalkExpansion::Applies(level, start, reach_)),
         memory_(memoryLimit),
         chunks_(memory_),
@@ -110,9 +112,11 @@ class Guided {
   // time.
   static std::unique_ptr<Expansion> MakeExpansion(const Guided& search) {
     if (search.walks_) {
-      return std::make_unique<WalkExpansion>(*search.codec_, search.reach_, search.fill_);
+      return std::make_unique<WalkExpansion>(*search.codec_, search.reach_, search.fill_,
+                                             search.frozen_);
     }
-    return std::make_unique<PressExpansion>(*search.codec_, search.reach_, search.fill_);
+    return std::make_unique<PressExpansion>(*search.codec_, search.reach_, search.fill_,
+                                            search.frozen_);
   }
 
   static int ThreadCount(const SolveOptions& options) {
@@ -134,6 +138,7 @@ class Guided {
   std::size_t keyBytes_;  // of a key in an open bucket
   Reachability reach_;
   FillBound fill_;
+  FrozenBlocks frozen_;
   bool walks_;  // whether the search runs by walks (WalkExpansion)
   MemoryCount memory_;
   ChunkPool chunks_;  // of the open buckets, which hold chunks until they are destroyed

@@ -7,11 +7,11 @@
 namespace velmora::detail {
 
 PressExpansion::PressExpansion(const KeyCodec& codec, const Reachability& reach,
-                               const FillBound& fill)
+                               const FillBound& fill, const FrozenBlocks& frozen)
     : codec_(codec),
       words_(static_cast<std::size_t>(codec.words())),
       child_(words_ + 2 * childPadding),
-      bound_(reach, fill) {}
+      bound_(reach, fill, frozen) {}
 
 std::uint16_t PressExpansion::StartBound(const Board& level, Position start) {
   return bound_.Start(level, Board::Index(start.x, start.y));

@@ -8,12 +8,12 @@
 namespace velmora::detail {
 
 WalkExpansion::WalkExpansion(const KeyCodec& codec, const Reachability& reach,
-                             const FillBound& fill)
+                             const FillBound& fill, const FrozenBlocks& frozen)
     : codec_(codec),
       words_(static_cast<std::size_t>(codec.words())),
       mostChildren_(0),
       child_(words_ + 2 * childPadding),
-      bound_(reach, fill) {
+      bound_(reach, fill, frozen) {
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (reach.Open(cell)) mostChildren_ += directions.size();
   }

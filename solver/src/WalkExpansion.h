@@ -21,7 +21,8 @@ namespace velmora::detail {
 class alignas(64) WalkExpansion final : public Expansion {
  public:
   // All on the level as searched; they outlive the expansion and are shared by every worker.
-  WalkExpansion(const KeyCodec& codec, const Reachability& reach, const FillBound& fill);
+  WalkExpansion(const KeyCodec& codec, const Reachability& reach, const FillBound& fill,
+                const FrozenBlocks& frozen);
 
   // Whether the search may run by walks on `level` from `start`: where no arrow carries the
   // player and no press changes the state without moving it, every press moves the player by

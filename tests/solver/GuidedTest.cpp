@@ -161,7 +161,7 @@ TEST(GuidedTest, SeveralSearchesAtOnceGiveTheirOwnAnswers) {
 
 TEST(GuidedTest, StopsSoonWhenAsked) {
   // Far more states than the test waits for; no exit can be reached in play.
-  const Board level = SmallBoard({"@............", "..$..$...$...", ".............$E",
+  const Board level = SmallBoard({"@............", "..$..$...$...", ".............$.E",
                                   "..$...$......", ".............", "............."});
   for (const SearchEngine engine : {SearchEngine::Guided, SearchEngine::BreadthFirst}) {
     std::stop_source stop;
