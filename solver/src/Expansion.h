@@ -73,6 +73,15 @@ class Frontier {
     return true;
   }
 
+  // Puts the state `key`, stored with `presses` presses, back into the open buckets at `f`, to
+  // be expanded again there for the children it holds back until then. False when the memory
+  // limit stops the search.
+  bool Defer(const std::uint64_t* key, int presses, int f) {
+    if (staged_.Append(f, presses, key)) return true;
+    halt_.Set(Stop::MemoryLimit);
+    return false;
+  }
+
   // Pressing the key of `move` with the player at `cell` on `board` shows the win message, at
   // the end of `length` presses: the state `key`, stored with `presses` presses, had the player
   // at `from`, and a walk on plain floor took it to `cell` (none where `from` is `cell`).

@@ -42,6 +42,18 @@ class LowerBound {
     if (fill_.active()) fill_.Summarize(board, cache_, blocks_);
   }
 
+  // The same for a state expanded more than once, whose f in the bucket may exceed its own
+  // bound: the bound of its own board, from which the children's are kept.
+  std::uint16_t ParentOwn(const Board& board, std::size_t cell) {
+    Parent(board, cell, 0);
+    const std::uint16_t own = Child(board, cell, 0);
+    parentBound_ = own == never ? 0 : own;
+    return own;
+  }
+
+  // The bound that the parent's children are kept at least as high as, less their cost.
+  int parentBound() const { return parentBound_; }
+
   // The bound of a child `cost` presses from the parent (one press, or a walk on plain floor
   // and one press): its board and the player's cell, or never. Never less than the parent's
   // less the cost, so that f never falls along a path (the water's bound alone may fall by two

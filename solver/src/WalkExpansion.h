@@ -39,7 +39,10 @@ class alignas(64) WalkExpansion final : public Expansion {
 
   std::uint64_t* Child() { return child_.data() + childPadding; }
 
+  static constexpr int noneHeld = 1 << 30;
+
   const KeyCodec& codec_;
+  const Reachability& reach_;
   std::size_t words_;
   std::size_t mostChildren_;
   SearchRules rules_;

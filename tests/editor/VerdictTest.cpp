@@ -17,6 +17,8 @@ using velmora::test::AsciiBoard;
 // An open room with blocks and an exit behind a block that can only be pushed into its doorway,
 // where it never moves again: nothing proves it unsolvable at a glance, and it has far more
 // states than the test lets a search store, so the search runs until it is stopped or gives up.
+// The arrow walled in at the bottom has the search store a state after every press, which
+// fills its memory soonest.
 Board Endless() {
   return AsciiBoard({
       "################",
@@ -34,7 +36,7 @@ Board Endless() {
       "#...$.....$....#",
       "#..............#",
       "#..............#",
-      "################",
+      "#######>########",
   });
 }
 
