@@ -75,6 +75,9 @@ SolveOptions SolveLimits(const GenerateOptions& options) {
   limits.maxStates = StateLimit(options);
   limits.memoryLimit = MemoryLimit(options) / static_cast<std::size_t>(Parallel(options));
   limits.threads = 1;
+  // Press by press: the kinds a level needs are read from the shortest solution that the
+  // search picks, and the same options make the levels they made before.
+  limits.walks = false;
   return limits;
 }
 

@@ -73,10 +73,21 @@ class Frontier {
     return true;
   }
 
-  // Pressing the key of `move` in the state `key` (its board, the player at `cell`) shows the
-  // win message.
-  void Win(std::size_t cell, const Board& board, Direction move, const std::uint64_t* key) {
-    win_.Offer(cell, board, move, key, words_);
+  // Puts the state `key`, stored with `presses` presses, back into the open buckets at `f`, to
+  // be expanded again there for the children it holds back until then. False when the memory
+  // limit stops the search.
+  bool Defer(const std::uint64_t* key, int presses, int f) {
+    if (staged_.Append(f, presses, key)) return true;
+    halt_.Set(Stop::MemoryLimit);
+    return false;
+  }
+
+  // Pressing the key of `move` with the player at `cell` on `board` shows the win message, at
+  // the end of `length` presses: the state `key`, stored with `presses` presses, had the player
+  // at `from`, and a walk on plain floor took it to `cell` (none where `from` is `cell`).
+  void Win(int length, std::size_t cell, const Board& board, Direction move, std::size_t from,
+           int presses, const std::uint64_t* key) {
+    win_.Offer(length, cell, board, move, from, presses, key, words_);
   }
 
   // For the run: whether the set counts new states itself in this bucket (see StateSet::Insert).
@@ -114,6 +125,8 @@ class Expansion {
   // Puts the children of the state `key`, stored with `presses` presses in the bucket of `f`,
   // into `frontier`. May throw CodecFailure for a child that the codec cannot hold.
   virtual void Expand(const std::uint64_t* key, int presses, int f, Frontier& frontier) = 0;
+  // The most children that Expand offers for one state, for the run's count of the state limit.
+  virtual std::size_t MostChildren() const = 0;
 };
 
 }  // namespace velmora::detail

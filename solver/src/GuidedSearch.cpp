@@ -17,6 +17,7 @@
 #include "Engines.h"
 #include "Expansion.h"
 #include "FillBound.h"
+#include "FrozenBlocks.h"
 #include "KeyCodec.h"
 #include "KeyList.h"
 #include "OpenBuckets.h"
@@ -24,6 +25,7 @@
 #include "Reachability.h"
 #include "StateSet.h"
 #include "TraceBack.h"
+#include "WalkExpansion.h"
 #include "WorkerPool.h"
 
 namespace velmora::detail {
@@ -52,6 +54,8 @@ class Guided {
         keyBytes_(static_cast<std::size_t>(codec_->bits() + 7) / 8),
         reach_(level, start),
         fill_(level, start, reach_),
+        frozen_(reach_),
+        walks_(options.walks && WalkExpansion::Applies(level, start, reach_)),
         memory_(memoryLimit),
         chunks_(memory_),
         maxStates_(MaxStates(options, memoryLimit, codec_->words(), codec_->bits(), pressBits)),
@@ -114,9 +118,15 @@ class Guided {
     std::uint64_t sinceCheck = 0;
   };
 
-  // The expansion that the search runs with: one press at a time.
+  // The expansion that the search runs with: by walks where they apply, else one press at a
+  // time.
   static std::unique_ptr<Expansion> MakeExpansion(const Guided& search) {
-    return std::make_unique<PressExpansion>(*search.codec_, search.reach_, search.fill_);
+    if (search.walks_) {
+      return std::make_unique<WalkExpansion>(*search.codec_, search.reach_, search.fill_,
+                                             search.frozen_);
+    }
+    return std::make_unique<PressExpansion>(*search.codec_, search.reach_, search.fill_,
+                                            search.frozen_);
   }
 
   static int ThreadCount(const SolveOptions& options) {
@@ -138,6 +148,8 @@ class Guided {
   std::size_t keyBytes_;  // of a key in an open bucket
   Reachability reach_;
   FillBound fill_;
+  FrozenBlocks frozen_;
+  bool walks_;  // whether the search runs by walks (WalkExpansion)
   MemoryCount memory_;
   ChunkPool chunks_;  // of the open buckets, which hold chunks until they are destroyed
   std::size_t maxStates_;
@@ -183,9 +195,10 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / 64)));
   const std::size_t chunk =
       std::clamp(count / (static_cast<std::size_t>(threads) * 8), smallestChunk, largestChunk);
-  // Each state has at most four children: where the state limit leaves room for them all, the
-  // threads count their new states themselves instead of all in one shared counter.
-  const bool counted = count > (set_.maxStates() - set_.size()) / directions.size();
+  // Where the state limit leaves room for all the children that the bucket's states can have,
+  // the threads count their new states themselves instead of all in one shared counter.
+  const bool counted =
+      count > (set_.maxStates() - set_.size()) / workers_.front()->expansion->MostChildren();
   for (const std::unique_ptr<Worker>& worker : workers_) worker->frontier.CountIn(counted);
   std::atomic<std::size_t> next{0};
   const std::function<void(int)> job = [&](int index) {
@@ -302,6 +315,7 @@ SolveResult Guided::Search(Stop& stop) {
   }
   bound_ = startBound;
 
+  PressChoice win;  // the first win in PressChoice's order so far
   while (!open_.empty()) {
     OpenBuckets::Bucket bucket = open_.TakeNext();
     bound_ = bucket.f;
@@ -315,11 +329,12 @@ SolveResult Guided::Search(Stop& stop) {
     if (stop == Stop::CodecFailure) return result;
     if (stop == Stop::Cancelled) return finish(SolveOutcome::Cancelled);
     if (stop != Stop::None) return finish(SolveOutcome::LimitReached);
-    PressChoice win;
+    // A win after a walk may end a longer solution than the f it was found at: it is the
+    // answer once no state is left whose f is shorter.
     for (const std::unique_ptr<Worker>& worker : workers_) win.Merge(worker->frontier.win());
-    if (win.any) {
-      TraceBack trace(level_, start_, *codec_, set_, reach_, pool_, options_.stop);
-      if (trace.Trace(win, bucket.presses, result.moves) == TraceBack::Outcome::CodecFailure) {
+    if (win.any && (open_.empty() || open_.NextF() >= win.length)) {
+      TraceBack trace(level_, start_, *codec_, set_, reach_, pool_, options_.stop, walks_);
+      if (trace.Trace(win, win.presses, result.moves) == TraceBack::Outcome::CodecFailure) {
         stop = Stop::CodecFailure;
         return result;
       }

@@ -1,14 +1,27 @@
 // The water's part of a child's bound: the parent's summary serves every child but one where a
-// block moved, which is summarized afresh beside it.
+// block moved, which is summarized afresh beside it; and the frozen blocks after a push.
 #include "LowerBound.h"
 
 namespace velmora::detail {
 
-std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell) {
-  // Without arrows a press moved a block exactly when the player stepped onto one.
-  const bool pushed = cell != parentCell_ && parent_->cells[cell] == Block;
+std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell, bool pushed) {
   if (pushed) fill_.Summarize(child, cache_, childBlocks_, &blocks_);
   return fill_.Bound(pushed ? childBlocks_ : blocks_, cell);
+}
+
+bool LowerBound::FrozeOnPush(const Board& child, std::size_t cell) const {
+  // Only the pushed block is new where it rests, and a set of frozen blocks that it is not in
+  // was frozen before the push too. The test is a pruning and need not find every lost state:
+  // a block carried on by arrows, a wall left by crumbling floor or a filled socket may freeze
+  // blocks unseen.
+  for (const Direction direction : directions) {
+    const int next = Beyond(cell, direction);
+    if (next == offBoard) continue;
+    const auto block = static_cast<std::size_t>(next);
+    if (child.cells[block] != Block || parent_->cells[block] == Block) continue;
+    return frozen_.MayFreeze(child, block) && frozen_.Lost(child, cell);
+  }
+  return false;
 }
 
 }  // namespace velmora::detail

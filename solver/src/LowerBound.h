@@ -1,6 +1,7 @@
 // The lower bound that orders the guided search, for one worker: of the presses still needed
 // from a state, the walk on the relaxed board (Reachability) and, on levels without arrows, the
-// water still to be filled on the way (FillBound). It keeps the water's summaries of the boards
+// water still to be filled on the way (FillBound); never where blocks that moved froze
+// (FrozenBlocks) and cut the player off. It keeps the water's summaries of the boards
 // it has seen, so that a question about a child costs little where no block moved.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include "FillBound.h"
+#include "FrozenBlocks.h"
 #include "Reachability.h"
 #include "velmora/Board.h"
 
@@ -18,8 +20,9 @@ class LowerBound {
  public:
   static constexpr std::uint16_t never = Reachability::never;
 
-  // Both on the level as searched; they outlive the bound and are shared by every worker.
-  LowerBound(const Reachability& reach, const FillBound& fill) : reach_(reach), fill_(fill) {}
+  // All on the level as searched; they outlive the bound and are shared by every worker.
+  LowerBound(const Reachability& reach, const FillBound& fill, const FrozenBlocks& frozen)
+      : reach_(reach), fill_(fill), frozen_(frozen) {}
   LowerBound(const LowerBound&) = delete;
   LowerBound& operator=(const LowerBound&) = delete;
 
@@ -39,25 +42,46 @@ class LowerBound {
     if (fill_.active()) fill_.Summarize(board, cache_, blocks_);
   }
 
-  // The bound of a child one press from the parent: its board and the player's cell, or never.
-  // Never less than the parent's less one, so that f never falls along a path (the water's
-  // bound alone may fall by two in a press).
-  std::uint16_t Child(const Board& child, std::size_t cell) {
+  // The same for a state expanded more than once, whose f in the bucket may exceed its own
+  // bound: the bound of its own board, from which the children's are kept.
+  std::uint16_t ParentOwn(const Board& board, std::size_t cell) {
+    Parent(board, cell, 0);
+    const std::uint16_t own = Child(board, cell, 0);
+    parentBound_ = own == never ? 0 : own;
+    return own;
+  }
+
+  // The bound that the parent's children are kept at least as high as, less their cost.
+  int parentBound() const { return parentBound_; }
+
+  // The bound of a child `cost` presses from the parent (one press, or a walk on plain floor
+  // and one press): its board and the player's cell, or never. Never less than the parent's
+  // less the cost, so that f never falls along a path (the water's bound alone may fall by two
+  // in a press). Without arrows, a block moved exactly when the player ended on one.
+  std::uint16_t Child(const Board& child, std::size_t cell, int cost = 1) {
     std::uint16_t bound = reach_.Distance(cell);
     if (bound == never) return bound;
+    // A press moved a block exactly when the player ended where the block stood: the player
+    // steps there after every push, a ride's included.
+    const bool pushed = cell != parentCell_ && parent_->cells[cell] == Block;
     if (fill_.active()) {
-      const std::uint16_t fill = WaterBound(child, cell);
+      const std::uint16_t fill = WaterBound(child, cell, pushed);
       if (fill == never) return fill;
       bound = std::max(bound, fill);
     }
-    return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - 1));
+    if (pushed && FrozeOnPush(child, cell)) return never;
+    return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - cost));
   }
 
  private:
-  std::uint16_t WaterBound(const Board& child, std::size_t cell);
+  std::uint16_t WaterBound(const Board& child, std::size_t cell, bool pushed);
+  // Whether the block that the player pushed from `cell` froze where it came to rest beside it,
+  // and frozen blocks make the child lost.
+  bool FrozeOnPush(const Board& child, std::size_t cell) const;
 
   const Reachability& reach_;
   const FillBound& fill_;
+  const FrozenBlocks& frozen_;
   const Board* parent_ = nullptr;
   std::size_t parentCell_ = 0;
   int parentBound_ = 0;

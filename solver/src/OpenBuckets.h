@@ -41,6 +41,8 @@ class OpenBuckets {
       : words_(words), keyBytes_(keyBytes), chunks_(chunks) {}
 
   bool empty() const { return buckets_.empty(); }
+  // The f of the bucket that TakeNext takes. Not for an empty set.
+  int NextF() const { return buckets_.begin()->first.first; }
 
   // Appends `key` to bucket (f, presses); false if the memory limit refused the room.
   bool Append(int f, int presses, const std::uint64_t* key);

@@ -7,11 +7,11 @@
 namespace velmora::detail {
 
 PressExpansion::PressExpansion(const KeyCodec& codec, const Reachability& reach,
-                               const FillBound& fill)
+                               const FillBound& fill, const FrozenBlocks& frozen)
     : codec_(codec),
       words_(static_cast<std::size_t>(codec.words())),
       child_(words_ + 2 * childPadding),
-      bound_(reach, fill) {}
+      bound_(reach, fill, frozen) {}
 
 std::uint16_t PressExpansion::StartBound(const Board& level, Position start) {
   return bound_.Start(level, Board::Index(start.x, start.y));
@@ -25,7 +25,7 @@ void PressExpansion::Expand(const std::uint64_t* key, int presses, int f, Fronti
   for (const Direction direction : directions) {
     rules_.Press(board_, position, direction);
     if (rules_.won) {
-      frontier.Win(cell, board_, direction, key);
+      frontier.Win(presses + 1, cell, board_, direction, cell, presses, key);
       continue;
     }
     const Position next = rules_.position();

@@ -20,10 +20,12 @@ namespace velmora::detail {
 class alignas(64) PressExpansion final : public Expansion {
  public:
   // All on the level as searched; they outlive the expansion and are shared by every worker.
-  PressExpansion(const KeyCodec& codec, const Reachability& reach, const FillBound& fill);
+  PressExpansion(const KeyCodec& codec, const Reachability& reach, const FillBound& fill,
+                 const FrozenBlocks& frozen);
 
   std::uint16_t StartBound(const Board& level, Position start) override;
   void Expand(const std::uint64_t* key, int presses, int f, Frontier& frontier) override;
+  std::size_t MostChildren() const override { return directions.size(); }
 
  private:
   static constexpr std::size_t childPadding = 8;  // words, one cache line on each side

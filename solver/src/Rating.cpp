@@ -122,7 +122,11 @@ int DifficultyScore(const PlayFigures& shortestSolution) {
 Rating RateLevel(const Board& level, const SolveOptions& options) {
   Rating rating;
   rating.kinds = KindsOnBoard(level);
-  rating.solve = Solve(level, options);
+  // Press by press: the figures are read from the shortest solution that the search picks
+  // among many, and so stay those that the levels were rated and generated with.
+  SolveOptions solve = options;
+  solve.walks = false;
+  rating.solve = Solve(level, solve);
   if (rating.solve.outcome == SolveOutcome::Solved) {
     rating.solution = MeasurePlay(level, rating.solve.moves);
     rating.score = DifficultyScore(rating.solution);

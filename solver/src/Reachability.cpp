@@ -41,6 +41,7 @@ Reachability::Reachability(const Board& level, Position start) {
       const auto lands = [&](std::size_t target) {
         if (!open[target]) return;
         from[target].push_back(static_cast<std::uint8_t>(cell));
+        if (target != cell) next_[cell].push_back(static_cast<std::uint8_t>(target));
         leads_[static_cast<std::size_t>(direction)][target].set(cell);
       };
       // Of the arrows, only the start position can be open: it may still hold an arrow when a

@@ -45,6 +45,10 @@ class Reachability {
   // Whether the player may ever stand on `cell`.
   bool Open(std::size_t cell) const { return open_[cell]; }
 
+  // The cells where a press from `cell` may leave the player on the relaxed board (another
+  // cell; a win is not among them).
+  const std::vector<std::uint8_t>& Next(std::size_t cell) const { return next_[cell]; }
+
  private:
   std::array<std::uint16_t, cellCount> distance_{};
   std::array<bool, cellCount> open_{};
@@ -52,6 +56,7 @@ class Reachability {
   std::array<std::array<std::bitset<cellCount>, cellCount>, 4> leads_{};
   bool staysMayChange_ = false;
   std::vector<std::size_t> exits_;
+  std::vector<std::vector<std::uint8_t>> next_ = std::vector<std::vector<std::uint8_t>>(cellCount);
 };
 
 }  // namespace velmora::detail

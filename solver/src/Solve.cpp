@@ -7,6 +7,7 @@
 
 #include "Engines.h"
 #include "FillBound.h"
+#include "FrozenBlocks.h"
 #include "LimitReason.h"
 #include "MemoryLimit.h"
 #include "Reachability.h"
@@ -85,6 +86,9 @@ std::optional<UnsolvableProof> ProveUnsolvableFrom(const Board& level, Position 
                              static_cast<int>(cell / boardSize));
   }
   if (reach.Distance(startCell) != detail::Reachability::never) {
+    // Blocks that can never move again stand in every way to the exit.
+    proof.reason = detail::FrozenBlocks(reach).Reason(level, startCell);
+    if (!proof.reason.empty()) return proof;
     // Water in the way needs more blocks than can ever sink into it.
     const detail::FillBound fill(level, start, reach);
     if (!fill.active()) return {};

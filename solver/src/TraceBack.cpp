@@ -30,7 +30,7 @@ bool StepsDirectly(const Board& level, const Reachability& reach) {
 }  // namespace
 
 TraceBack::TraceBack(const Board& level, Position start, const KeyCodec& codec, const StateSet& set,
-                     const Reachability& reach, WorkerPool& pool, std::stop_token stop)
+                     const Reachability& reach, WorkerPool& pool, std::stop_token stop, bool walks)
     : level_(level),
       start_(start),
       codec_(codec),
@@ -40,6 +40,7 @@ TraceBack::TraceBack(const Board& level, Position start, const KeyCodec& codec, 
       stop_(std::move(stop)),
       words_(static_cast<std::size_t>(codec.words())),
       stepsDirectly_(StepsDirectly(level, reach)),
+      walks_(walks),
       scratch_(static_cast<std::size_t>(pool.size())) {
   for (Scratch& scratch : scratch_) {
     scratch.key.resize(words_ + 2 * padding);
@@ -97,29 +98,8 @@ bool TraceBack::StepBack(const std::vector<std::uint64_t>& current, int target, 
   return best.any;
 }
 
-bool TraceBack::StepBackDirectly(const std::vector<std::uint64_t>& current, int target,
-                                 PressChoice& best) {
-  best = PressChoice{};
-  Scratch& scratch = scratch_.front();
-  Board board;
-  Position position;
-  codec_.Decode(current.data(), board, position);
-  std::uint64_t* key = Padded(scratch.key);
-  // Offers the board `before`, with the player at `from`, pressing `move`.
-  const auto offer = [&](const Board& before, Position from, Direction move) {
-    try {
-      codec_.Encode(before, from, key);
-    } catch (const CodecFailure&) {
-      return;  // a board that the level can never show
-    }
-    if (set_.Presses(key) != target) return;
-    if (!LeadsTo(scratch, before, from, move, current)) return;
-    best.Offer(Board::Index(from.x, from.y), before, move, key, words_);
-  };
-  if (target == 0) {
-    for (const Direction move : directions) offer(level_, start_, move);
-    return best.any;
-  }
+template <class Visit>
+void TraceBack::ForEachBefore(const Board& board, Position position, Visit visit) {
   // After the first press the player always stands on Player or PlayerOnCrumbling, and a press
   // that changed the board moved it by one cell: from Player it left Floor, from crumbling
   // floor a Wall; it entered Floor, a ghost block, crumbling floor, or a block it pushed on onto
@@ -143,13 +123,13 @@ bool TraceBack::StepBackDirectly(const std::vector<std::uint64_t>& current, int 
     }
     if (arrived == PlayerOnCrumbling) {
       before.cells[to] = CrumblingFloor;
-      offer(before, from, move);
+      visit(before, from, move);
       continue;
     }
     if (arrived != Player) continue;
     for (const TileCode entered : {Floor, GhostBlock}) {
       before.cells[to] = entered;
-      offer(before, from, move);
+      visit(before, from, move);
     }
     const int beyondCell = Beyond(to, move);
     if (beyondCell == offBoard) continue;
@@ -159,16 +139,115 @@ bool TraceBack::StepBackDirectly(const std::vector<std::uint64_t>& current, int 
     if (was == now) continue;
     before.cells[to] = Block;
     before.cells[beyond] = was;
-    offer(before, from, move);
+    visit(before, from, move);
   }
+}
+
+bool TraceBack::StepBackDirectly(const std::vector<std::uint64_t>& current, int target,
+                                 PressChoice& best) {
+  best = PressChoice{};
+  Scratch& scratch = scratch_.front();
+  Board board;
+  Position position;
+  codec_.Decode(current.data(), board, position);
+  std::uint64_t* key = Padded(scratch.key);
+  // Offers the board `before`, with the player at `from`, pressing `move`.
+  const auto offer = [&](const Board& before, Position from, Direction move) {
+    try {
+      codec_.Encode(before, from, key);
+    } catch (const CodecFailure&) {
+      return;  // a board that the level can never show
+    }
+    if (set_.Presses(key) != target) return;
+    if (!LeadsTo(scratch, before, from, move, current)) return;
+    best.Offer(Board::Index(from.x, from.y), before, move, key, words_);
+  };
+  if (target == 0) {
+    for (const Direction move : directions) offer(level_, start_, move);
+    return best.any;
+  }
+  ForEachBefore(board, position, offer);
   return best.any;
+}
+
+bool TraceBack::StepBackWalking(const std::vector<std::uint64_t>& current, int presses,
+                                PressChoice& best) {
+  best = PressChoice{};
+  Scratch& scratch = scratch_.front();
+  Board board;
+  Position position;
+  codec_.Decode(current.data(), board, position);
+  std::uint64_t* key = Padded(scratch.key);
+  const std::size_t to = Board::Index(position.x, position.y);
+  const auto press = [&](const Board& before, Position at, Direction move) {
+    const std::size_t cell = Board::Index(at.x, at.y);
+    // A plain step is part of a walk, never the press that ends one.
+    if (before.cells[cell] == Player && before.cells[to] == Floor) return;
+    if (!LeadsTo(scratch, before, at, move, current)) return;
+    // The stored state had the player anywhere that a walk to `cell` starts from.
+    region_.From(before, cell);
+    Board walked = before;
+    for (const std::uint8_t from : region_.cells()) {
+      const int target = presses - 1 - region_.Steps(from);
+      if (target < 0) break;
+      walked.cells[cell] = Floor;
+      walked.cells[from] = before.cells[cell];
+      const Position start{static_cast<Coord>(from % boardSize),
+                           static_cast<Coord>(from / boardSize)};
+      try {
+        codec_.Encode(walked, start, key);
+        if (set_.Presses(key) == target) {
+          best.Offer(0, cell, before, move, from, target, key, words_);
+        }
+      } catch (const CodecFailure&) {
+        // a board that the level can never show
+      }
+      walked.cells[from] = Floor;
+    }
+  };
+  ForEachBefore(board, position, press);
+  return best.any;
+}
+
+void TraceBack::TraceWalks(const PressChoice& win, std::vector<KeyCode>& moves) {
+  // The keys from the win backwards: each press, then the walk before it from its end.
+  moves.clear();
+  std::vector<KeyCode> walk;
+  const auto edge = [&](const PressChoice& step) {
+    moves.push_back(KeyOf(step.move));
+    region_.From(step.board, step.cell);
+    walk.clear();
+    region_.AppendWalkFrom(step.from, walk);
+    moves.insert(moves.end(), walk.rbegin(), walk.rend());
+  };
+  edge(win);
+  std::vector<std::uint64_t> current = win.key;
+  int presses = win.presses;
+  while (presses > 0) {
+    PressChoice best;
+    const bool found = StepBackWalking(current, presses, best);
+    if (stop_.stop_requested()) return;
+    if (!found) throw std::logic_error("a stored state has no state before it");
+    edge(best);
+    current = best.key;
+    presses = best.presses;
+  }
 }
 
 TraceBack::Outcome TraceBack::Trace(const PressChoice& win, int presses,
                                     std::vector<KeyCode>& moves) {
-  moves.assign(1, KeyOf(win.move));
   std::vector<std::uint64_t> current = win.key;
   try {
+    if (walks_) {
+      TraceWalks(win, moves);
+      if (stop_.stop_requested()) {
+        moves.clear();
+        return Outcome::Stopped;
+      }
+      std::reverse(moves.begin(), moves.end());
+      return Outcome::Traced;
+    }
+    moves.assign(1, KeyOf(win.move));
     for (int target = presses - 1; target >= 0; --target) {
       PressChoice best;
       const bool found = (stepsDirectly_ && StepBackDirectly(current, target, best)) ||

@@ -1,7 +1,7 @@
 // The solution of a guided search, traced back from the state whose press showed the win to the
-// start, one press at a time. Each step goes to a stored state with one press fewer that the
-// press leads from, chosen by PressChoice's order, so that the solution is the same for every
-// thread count, run and codec.
+// start, one press (or one walk and press) at a time. Each step goes to a stored state with as
+// many presses fewer that the press leads from, chosen by PressChoice's order, so that the
+// solution is the same for every thread count, run and codec.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "Reachability.h"
 #include "SearchRules.h"
 #include "StateSet.h"
+#include "WalkRegion.h"
 #include "WorkerPool.h"
 #include "velmora/Board.h"
 
@@ -23,8 +24,10 @@ class TraceBack {
  public:
   // All of the search that found the win: the level as searched, its start, the codec and the
   // set of the stored states, the relaxed board of the level, and the threads.
+  // With `walks`, the search stored a state only after a walk on plain floor and one more press
+  // (WalkExpansion), on a level where it applies.
   TraceBack(const Board& level, Position start, const KeyCodec& codec, const StateSet& set,
-            const Reachability& reach, WorkerPool& pool, std::stop_token stop);
+            const Reachability& reach, WorkerPool& pool, std::stop_token stop, bool walks = false);
 
   enum class Outcome {
     Traced,        // moves holds the solution
@@ -53,6 +56,15 @@ class TraceBack {
   // The same, where every press moves the player by one cell or changes nothing: from the few
   // boards that such a press can have come from, instead of a pass over the whole set.
   bool StepBackDirectly(const std::vector<std::uint64_t>& current, int target, PressChoice& best);
+  // The boards, with the player's position and the key, that one press of a single step can
+  // have made `board` (the player at `position`) from, once the first press is made.
+  template <class Visit>
+  static void ForEachBefore(const Board& board, Position position, Visit visit);
+  // Traces a win of a search by walks: each step back is a press and the walk before it.
+  void TraceWalks(const PressChoice& win, std::vector<KeyCode>& moves);
+  // Finds the state, stored with fewer presses, from which a walk and one press that is not a
+  // plain step lead to `current`, stored with `presses` presses.
+  bool StepBackWalking(const std::vector<std::uint64_t>& current, int presses, PressChoice& best);
   // Whether the press of `move` on `before` with the player at `from` leads to `current`.
   bool LeadsTo(Scratch& scratch, const Board& before, Position from, Direction move,
                const std::vector<std::uint64_t>& current);
@@ -66,7 +78,9 @@ class TraceBack {
   std::stop_token stop_;
   std::size_t words_;
   bool stepsDirectly_;
+  bool walks_;
   std::vector<Scratch> scratch_;  // one for each thread of the pool
+  WalkRegion region_;
 };
 
 }  // namespace velmora::detail

@@ -14,16 +14,18 @@ namespace {
 
 using velmora::test::AsciiBoard;
 
-// An open room with blocks and an exit behind a block that never moves (it could only be pushed
-// into the exit): nothing proves it unsolvable at a glance, and it has far more states than
-// the test lets a search store, so the search runs until it is stopped or gives up.
+// An open room with blocks and an exit behind a block that can only be pushed into its doorway,
+// where it never moves again: nothing proves it unsolvable at a glance, and it has far more
+// states than the test lets a search store, so the search runs until it is stopped or gives up.
+// The arrow walled in at the bottom has the search store a state after every press, which
+// fills its memory soonest.
 Board Endless() {
   return AsciiBoard({
       "################",
       "#@.............#",
-      "#..$.......$..##",
-      "#.............$E",
-      "#......$......##",
+      "#..$.......$.###",
+      "#............$.E",
+      "#......$.....###",
       "#..............#",
       "#...$......$...#",
       "#..............#",
@@ -34,7 +36,7 @@ Board Endless() {
       "#...$.....$....#",
       "#..............#",
       "#..............#",
-      "################",
+      "#######>########",
   });
 }
 
@@ -200,8 +202,10 @@ TEST_F(LiveVerdict, NoSolutionSaysWhyInTheSolversWords) {
     Board board;
     const char* says;
   } cases[] = {
-      // The block cannot be pushed into the exit, and nothing else can be done: searched.
-      {AsciiBoard({"#####", "#@$E#", "#####"}), "explored"},
+      // The block can only be pushed next to the exit, where it never moves again: searched.
+      {AsciiBoard({"######", "#@$.E#", "######"}), "explored"},
+      // The block next to the exit never moves: no search needed.
+      {AsciiBoard({"#####", "#@$E#", "#####"}), "can never move again"},
       {AsciiBoard({"#####", "#@..#", "#$..#", "#####"}), "no exit"},
       {AsciiBoard({"######", "#@.#E#", "######"}), "can never be reached"},
   };

@@ -99,24 +99,49 @@ TEST(GuidedTest, GivesTheSameSolutionOnEveryThreadCountAndEncoding) {
   }
 }
 
+// Plain steps are never stored by walks: the search stores fewer states (far fewer on open
+// rooms) and finds a solution as short as press by press.
+TEST(GuidedTest, ByWalksStoresFewerStatesForAsShortASolution) {
+  for (std::size_t i = 0; i < Rooms().size(); ++i) {
+    if (i == 1) continue;  // its arrows rule walks out
+    SCOPED_TRACE("room " + std::to_string(i));
+    SolveOptions options;
+    const SolveResult walks = Solve(Rooms()[i], options);
+    options.walks = false;
+    const SolveResult presses = Solve(Rooms()[i], options);
+    ASSERT_EQ(walks.outcome, SolveOutcome::Solved) << walks.reason;
+    ASSERT_EQ(presses.outcome, SolveOutcome::Solved) << presses.reason;
+    EXPECT_EQ(walks.moves.size(), presses.moves.size());
+    EXPECT_LT(walks.stored, presses.stored);
+    ExpectWinsOnLastPress(Rooms()[i], walks.moves);
+  }
+}
+
 // Threads count the states they add themselves while the limit is far off, and one by one once
-// a bucket could reach it: either way the search stores exactly as many as the limit allows.
+// a bucket could reach it: either way the search stores exactly as many as the limit allows,
+// by walks and, where an arrow (walled off here) rules walks out, by single presses.
 TEST(GuidedTest, AStateLimitIsHeldExactlyOnEveryThreadCount) {
-  const Board& level = Rooms()[3];
-  const SolveResult all = SolveWith(level, SearchEngine::Guided, 1);
-  ASSERT_EQ(all.outcome, SolveOutcome::Solved) << all.reason;
-  ASSERT_GT(all.stored, 5000U) << "too few states for buckets that several threads share";
-  for (const int threads : {1, 3, 8}) {
-    SCOPED_TRACE(std::to_string(threads) + " threads");
-    EXPECT_EQ(SolveWith(level, SearchEngine::Guided, threads).stored, all.stored);
-    for (const std::size_t limit :
-         {static_cast<std::size_t>(all.stored) / 3, static_cast<std::size_t>(all.stored) - 1}) {
-      SolveOptions options;
-      options.threads = threads;
-      options.maxStates = limit;
-      const SolveResult cut = Solve(level, options);
-      EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
-      EXPECT_EQ(cut.stored, limit);
+  const Board levels[] = {
+      SmallBoard(
+          {"@.......", ".$..$...", "...$....", "~~~~~~~~", "~~~~~~~~", "~~~~~~~~", ".......E"}),
+      SmallBoard({"@......#>", ".$..$..", "...$...", "~~~~~~~", "~~~~~~~", "~~~~~~~", "......E"}),
+  };
+  for (const Board& level : levels) {
+    const SolveResult all = SolveWith(level, SearchEngine::Guided, 1);
+    ASSERT_EQ(all.outcome, SolveOutcome::Solved) << all.reason;
+    ASSERT_GT(all.stored, 5000U) << "too few states for buckets that several threads share";
+    for (const int threads : {1, 3, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      EXPECT_EQ(SolveWith(level, SearchEngine::Guided, threads).stored, all.stored);
+      for (const std::size_t limit :
+           {static_cast<std::size_t>(all.stored) / 3, static_cast<std::size_t>(all.stored) - 1}) {
+        SolveOptions options;
+        options.threads = threads;
+        options.maxStates = limit;
+        const SolveResult cut = Solve(level, options);
+        EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
+        EXPECT_EQ(cut.stored, limit);
+      }
     }
   }
 }
@@ -136,7 +161,7 @@ TEST(GuidedTest, SeveralSearchesAtOnceGiveTheirOwnAnswers) {
 
 TEST(GuidedTest, StopsSoonWhenAsked) {
   // Far more states than the test waits for; no exit can be reached in play.
-  const Board level = SmallBoard({"@............", "..$..$...$...", ".............$E",
+  const Board level = SmallBoard({"@............", "..$..$...$...", ".............$.E",
                                   "..$...$......", ".............", "............."});
   for (const SearchEngine engine : {SearchEngine::Guided, SearchEngine::BreadthFirst}) {
     std::stop_source stop;

@@ -99,6 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                     W,
                     {{3, 0}, {3, 2}},
                     "none of the 2 exits ((3, 0), (3, 2)) can ever be reached"}}},
+        CheckCase{"blocks that can never move again close the way",
+                  AsciiBoard({"@.$$", "###E", "####"}),
+                  {{FindingKind::ExitUnreachable,
+                    W,
+                    {{3, 1}},
+                    "the block at (2, 0) can never move again and cuts the player off from "
+                    "every way to the exit"}}},
         CheckCase{"no exit",
                   AsciiBoard({"@.."}),
                   {{FindingKind::NoExit, W, {}, "no exit: the level can never be won"}}},

@@ -104,10 +104,11 @@ struct DeepCase {
 };
 
 // Fields of 3 bits record states up to 6 presses deep, of 4 bits up to 14: small levels whose
-// solutions are 7 or 8 presses long stand for ones longer than the real fields record.
+// solutions are 7 or 8 presses long stand for ones longer than the real fields record. Every
+// press onto or off crumbling floor is stored.
 TEST(PressFieldTest, ASearchDeeperThanTheFieldFallsBackToAWiderOneOrSaysWhyItStops) {
-  const Board seven = test::SmallBoard({"@.....", "..$...", ".....E"});
-  const Board eight = test::SmallBoard({"@......", "..$....", "......E"});
+  const Board seven = test::SmallBoard({"@CCCCCCE", "######.#"});
+  const Board eight = test::SmallBoard({"@CCCCCCCE", "#######.#"});
   const DeepCase cases[] = {
       // The last press wins from a state 6 deep, while other children lie 7 deep.
       {"seven presses, 3 bits", seven, {3, 3}, SolveOutcome::Solved, false},

@@ -78,14 +78,18 @@ INSTANTIATE_TEST_SUITE_P(
         ProofCase{"BlockAgainstTheWater", {"@..", ".$.", ".$.", "~~~", "~~~", "..E"}, nullptr},
         // Cells that might one day be passable are not proofs.
         ProofCase{"WaterWithABlock", {"@$~E"}, nullptr},
-        ProofCase{"BlockInTheWay", {"@$E"}, nullptr}, ProofCase{"GhostBlock", {"@GE"}, nullptr},
-        ProofCase{"CrumblingFloor", {"@CE"}, nullptr},
+        ProofCase{"BlockThatCanStillMove", {"@$.E"}, nullptr},
+        ProofCase{"GhostBlock", {"@GE"}, nullptr}, ProofCase{"CrumblingFloor", {"@CE"}, nullptr},
         // Arrows carry the player past what it could not cross, and into the exit.
         ProofCase{"ArrowOverAWall", {"@>#.E"}, "the exit at (4, 0) can never be reached"},
         ProofCase{"ArrowIntoTheExit", {"@>E"}, nullptr},
         ProofCase{"ArrowChainAroundAWall", {"@>v#", "#.>E"}, nullptr},
         ProofCase{"ArrowPointingAway", {"@<#E", "...#"}, "the exit at (3, 0) can never be reached"},
-        // A second player figure never moves.
+        // A block that can never move again in the only way, and a second player figure.
+        ProofCase{"BlockInTheWay",
+                  {"@$E"},
+                  "the block at (1, 0) can never move again and cuts the player off from every "
+                  "way to the exit"},
         ProofCase{"SecondPlayer", {"@@E"}, "the exit at (2, 0) can never be reached"}),
     [](const testing::TestParamInfo<ProofCase>& param) { return std::string(param.param.name); });
 

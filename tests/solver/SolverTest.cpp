@@ -154,10 +154,10 @@ const char* EngineName(SearchEngine engine) {
 
 TEST(SolverTest, StateLimitIsNeverReportedAsNoSolution) {
   // Nothing wins here, and the room holds more states than the limit allows. The exit on the
-  // right can only be reached through a block that can never move (it could only be pushed
-  // into the exit), so
-  // the search cannot tell from the board alone and has to explore every state.
-  const Board level = SmallBoard({"@.....", "..$...", "......$E", "...$..", "......"});
+  // right can only be reached through a block that can only be pushed into the exit's doorway,
+  // where it never moves again, so the search cannot tell from the board alone and has to
+  // explore every state.
+  const Board level = SmallBoard({"@.....", "..$...", "......$.E", "...$..", "......"});
   for (const SearchEngine engine : bothEngines) {
     SCOPED_TRACE(EngineName(engine));
     SolveOptions options;
@@ -213,7 +213,7 @@ TEST(SolverTest, AStateLimitThatCannotFitInTheMemoryLimitIsCutToWhatFits) {
 TEST(SolverTest, RunningOutOfMemoryIsALimitNotACrash) {
   // A room with more states than 2 MiB can hold; no exit can be reached in play.
   const Board level =
-      SmallBoard({"@........", "..$..$...", ".........$E", "..$...$..", "........."});
+      SmallBoard({"@........", "..$..$...", ".........$.E", "..$...$..", "........."});
   for (const SearchEngine engine : bothEngines) {
     SCOPED_TRACE(EngineName(engine));
     SolveOptions options;
@@ -229,8 +229,8 @@ TEST(SolverTest, RunningOutOfMemoryIsALimitNotACrash) {
 
 TEST(SolverTest, ReportsProgressWhileItRuns) {
   // Enough states for several progress reports; they must count upwards. The exit is behind a
-  // block that never moves.
-  const Board level = SmallBoard({"@.......", "..$..$..", "........$E", "..$.....", "........"});
+  // block that can only be pushed into its doorway.
+  const Board level = SmallBoard({"@.......", "..$..$..", "........$.E", "..$.....", "........"});
   for (const SearchEngine engine : bothEngines) {
     SCOPED_TRACE(EngineName(engine));
     std::vector<SolveProgress> reports;

@@ -57,6 +57,11 @@ struct SolveOptions {
   int threads = 0;
   SearchEngine engine = SearchEngine::Guided;
   StateEncoding encoding = StateEncoding::Automatic;
+  // Whether the guided search may store a state only after a press that is not a plain step
+  // (a walk onto floor), on the levels where that applies: far fewer states on open rooms.
+  // False stores one after every press, which finds the same length and, among the shortest
+  // solutions, the one that searches before this choice existed found.
+  bool walks = true;
   // Called now and then on the calling thread while the search runs; may be empty.
   std::function<void(const SolveProgress&)> progress;
   // A stop request ends the search within 50 ms with SolveOutcome::Cancelled.

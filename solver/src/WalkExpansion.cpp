@@ -1,0 +1,96 @@
+// Each cell of the walk region presses the keys that do not take a plain step; a press that
+// changes nothing leaves the player in the region and is not offered, a win is recorded with
+// the length of the walk and the press, and every other child costs the walk and one press.
+// A state has many children, most of them far above its f: only those whose f the bucket has
+// reached are pressed and stored, and the state goes back into the buckets at the least f of
+// the others, to be expanded again there.
+#include "WalkExpansion.h"
+
+#include <algorithm>
+
+namespace velmora::detail {
+
+WalkExpansion::WalkExpansion(const KeyCodec& codec, const Reachability& reach,
+                             const FillBound& fill, const FrozenBlocks& frozen)
+    : codec_(codec),
+      reach_(reach),
+      words_(static_cast<std::size_t>(codec.words())),
+      mostChildren_(0),
+      child_(words_ + 2 * childPadding),
+      bound_(reach, fill, frozen) {
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (reach.Open(cell)) mostChildren_ += directions.size();
+  }
+  mostChildren_ = std::max(mostChildren_, directions.size());
+}
+
+bool WalkExpansion::Applies(const Board& level, Position start, const Reachability& reach) {
+  return std::none_of(level.cells.begin(), level.cells.end(), IsArrow) && !reach.staysMayChange() &&
+         level(start.x, start.y) == Player;
+}
+
+std::uint16_t WalkExpansion::StartBound(const Board& level, Position start) {
+  return bound_.Start(level, Board::Index(start.x, start.y));
+}
+
+void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontier& frontier) {
+  Position position;
+  codec_.Decode(key, board_, position);
+  const std::size_t from = Board::Index(position.x, position.y);
+  // Its own bound rather than f less its presses: a state that held children back is expanded
+  // again at a larger f.
+  if (bound_.ParentOwn(board_, from) == LowerBound::never) return;
+  const int own = bound_.parentBound();
+  region_.From(board_, from);
+  walked_ = board_;
+  std::size_t standing = from;
+  int held = noneHeld;  // the least f of a child held back
+  for (const std::uint8_t at : region_.cells()) {
+    // The player walks from `standing` to `at`: Floor behind, Player in front.
+    walked_.cells[standing] = Floor;
+    walked_.cells[at] = board_.cells[from];
+    standing = at;
+    const int cost = region_.Steps(at) + 1;
+    const Position there{static_cast<Coord>(at % boardSize), static_cast<Coord>(at / boardSize)};
+    for (const Direction direction : directions) {
+      // Every press that is not a plain step either moves the player to the cell it enters or
+      // changes nothing: off the board, into a wall or a block that does not move.
+      const int entered = Beyond(at, direction);
+      if (entered == offBoard) continue;
+      const auto target = static_cast<std::size_t>(entered);
+      if (region_.Holds(target)) continue;
+      if (board_.cells[target] != Exit) {
+        const std::uint16_t distance = reach_.Distance(target);
+        if (distance == LowerBound::never) continue;  // no way to a win from there, ever
+        // The child's f is at least this: pressed once the search reaches it.
+        const int least = presses + cost + std::max(static_cast<int>(distance), own - cost);
+        if (least > f) {
+          held = std::min(held, least);
+          continue;
+        }
+      }
+      rules_.Press(walked_, there, direction);
+      if (rules_.won) {
+        frontier.Win(presses + cost, at, walked_, direction, from, presses, key);
+        continue;
+      }
+      const Position next = rules_.position();
+      const std::size_t nextCell = Board::Index(next.x, next.y);
+      if (nextCell == at && rules_.board == walked_) continue;  // nothing changed
+      const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
+      if (bound == LowerBound::never) continue;  // no way to a win from there, ever
+      const int childF = presses + cost + bound;
+      if (childF > f) {
+        held = std::min(held, childF);
+        continue;
+      }
+      std::uint64_t* child = Child();
+      codec_.Update(key, board_, rules_.board, next, child);
+      if (std::equal(child, child + words_, key)) continue;
+      if (!frontier.Offer(child, presses + cost, childF)) return;
+    }
+  }
+  if (held != noneHeld) frontier.Defer(key, presses, held);
+}
+
+}  // namespace velmora::detail
