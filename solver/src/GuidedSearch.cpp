@@ -39,8 +39,10 @@ constexpr double fullestLoad = 0.85;
 constexpr std::size_t smallestChunk = 16;
 constexpr std::size_t largestChunk = 256;
 constexpr auto progressInterval = std::chrono::milliseconds(100);
-// The stack pages that a worker's thread touches.
-constexpr std::size_t workerStackBytes = std::size_t{64} << 10;
+// What a worker's thread takes of its own beside the stores: the stack pages it touches and
+// the heap arena the allocator gives the thread (boards, successor lists, its share of the
+// chunk pool's slack), measured at about 190 KiB on the largest rooms.
+constexpr std::size_t workerThreadBytes = std::size_t{256} << 10;
 
 class Guided {
  public:
@@ -66,9 +68,11 @@ class Guided {
     for (int index = 0; index < pool_.size(); ++index) {
       workers_.push_back(std::make_unique<Worker>(*this));
     }
-    // What each worker holds beside the stores: its stack and its bound's cache of the water.
+    // What each worker holds beside the stores (its thread's own memory and its bound's cache
+    // of the water), and the freed memory the allocator may keep for a while.
     memory_.SetAside(workers_.size() *
-                     (workerStackBytes + (fill_.active() ? FillBound::Cache::mostBytes : 0)));
+                     (workerThreadBytes + (fill_.active() ? FillBound::Cache::mostBytes : 0)));
+    memory_.SetAside(heapSlackBytes);
   }
 
   static std::size_t MaxStates(const SolveOptions& options, std::size_t memoryLimit, int words,

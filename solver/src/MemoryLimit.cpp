@@ -19,7 +19,6 @@ namespace velmora::detail {
 namespace {
 
 // Freed bytes after which the allocator hands its free pages back.
-constexpr std::size_t trimAfter = std::size_t{4} << 20;
 std::atomic<std::size_t> freedToHeap{0};
 
 // cgroup v1 writes a limit of nearly 2^63 for none.
@@ -74,8 +73,8 @@ void WalkUp(const std::string& base, std::string path, const char* limitFile, co
 
 void FreedToHeap(std::size_t bytes) {
 #if defined(__GLIBC__)
-  if (freedToHeap.fetch_add(bytes, std::memory_order_relaxed) + bytes >= trimAfter &&
-      freedToHeap.exchange(0, std::memory_order_relaxed) >= trimAfter) {
+  if (freedToHeap.fetch_add(bytes, std::memory_order_relaxed) + bytes >= heapSlackBytes &&
+      freedToHeap.exchange(0, std::memory_order_relaxed) >= heapSlackBytes) {
     malloc_trim(0);
   }
 #else

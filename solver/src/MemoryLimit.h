@@ -46,6 +46,9 @@ std::string RoomText(const MemoryRoom& room);
 // for itself: after a few MiB it is handed back to the system, so that memory the count gives to
 // another allocation is not held twice.
 void FreedToHeap(std::size_t bytes);
+// The most freed memory the allocator may hold before FreedToHeap hands it back: a search sets
+// it aside, since the system still counts it as the process's.
+inline constexpr std::size_t heapSlackBytes = std::size_t{4} << 20;
 
 // Bytes a search holds, counted before each allocation so that running out is a limit that
 // the search reports, never a failed allocation.

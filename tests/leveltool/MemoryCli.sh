@@ -2,11 +2,13 @@
 # velmora-level's searches under memory limits: under an address-space or data-size limit every
 # search ends as "limit reached" naming what bound (never an abort), the default memory limit
 # fits under such a limit, and the peak resident memory stays within --memory plus the program's
-# own start-up size. Usage: MemoryCli.sh VELMORA_LEVEL LEVEL WORK_FOLDER
+# own start-up size, on LEVEL and on ARROWS (a level with arrows). Usage:
+# MemoryCli.sh VELMORA_LEVEL LEVEL ARROWS WORK_FOLDER
 set -u
 tool=$1
 level=$2
-work=$3
+arrows=$3
+work=$4
 mkdir -p "$work"
 failures=0
 
@@ -59,14 +61,16 @@ peak() {
   /usr/bin/time -f %M -o "$work/time" "$tool" "$@" >/dev/null 2>&1
   tail -n 1 "$work/time"
 }
-start=$(peak solve --max-states 1 --memory 32M "$level")
-for mib in 64 128 256; do
-  used=$(peak solve --memory ${mib}M "$level")
-  if [ "$used" -gt $((start + mib * 1024)) ]; then
-    fail "--memory ${mib}M peaked at $used KiB, more than $mib MiB and the start-up $start KiB"
-  else
-    echo "--memory ${mib}M: peak $used KiB (start-up $start KiB)"
-  fi
+for room in "$level" "$arrows"; do
+  start=$(peak solve --max-states 1 --memory 32M "$room")
+  for mib in 64 128 256; do
+    used=$(peak solve --memory ${mib}M "$room")
+    if [ "$used" -gt $((start + mib * 1024)) ]; then
+      fail "$(basename "$room"): --memory ${mib}M peaked at $used KiB, more than $mib MiB and the start-up $start KiB"
+    else
+      echo "$(basename "$room"): --memory ${mib}M: peak $used KiB (start-up $start KiB)"
+    fi
+  done
 done
 
 # Budgets that cannot search are refused with the least one named.
