@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <stop_token>
@@ -156,10 +157,19 @@ int main(int argc, char** argv) {
   std::vector<Board> levels;
   for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i]);
+    if (!in) {
+      std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[i]);
+      return 2;
+    }
     std::stringstream text;
     text << in.rdbuf();
     names.push_back(argv[i]);
-    levels.push_back(ParseLevelText(text.str(), argv[i]));
+    try {
+      levels.push_back(ParseLevelText(text.str(), argv[i]));
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
+      return 2;
+    }
   }
 
   std::printf("%-32s %-13s %6s %7s %11s %11s %8s %9s %8s\n", "level", "outcome", "length",
