@@ -20,7 +20,6 @@ std::string MiBText(std::size_t bytes) { return std::to_string(bytes >> 20) + " 
 std::string LimitReason(SearchLimit limit, std::uint64_t stored, std::size_t memoryBytes,
                         std::size_t memoryLimit, std::size_t maxStates) {
   switch (limit) {
-    case SearchLimit::States: return "the limit of " + States(maxStates) + " was reached";
     case SearchLimit::Memory:
       return "the memory limit of " + MiBText(memoryLimit) + " is full with " + States(stored) +
              " stored";
@@ -38,6 +37,7 @@ std::string LimitReason(SearchLimit limit, std::uint64_t stored, std::size_t mem
       return "the system refused more memory" + bound + held + ", within the memory limit of " +
              MiBText(memoryLimit);
     }
+    case SearchLimit::States:
     case SearchLimit::Presses:
     case SearchLimit::None: break;
   }
