@@ -326,6 +326,8 @@ SolveResult Guided::Search(Stop& stop) {
     depth_ = std::max(depth_, bucket.presses);
     ExpandBucket(bucket.keys, bucket.f, bucket.presses);
     peakMemory_ = std::max(peakMemory_, memory_.used());
+    // The threads wait now: the arrays that shards grew out of are unmapped at no one's stall.
+    set_.ReleaseRetired();
     bucket.keys.Clear();
     const bool merged = Merge();
     stop = halt_.why();
