@@ -202,8 +202,8 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
   const std::size_t count = keys.size();
   const auto threads = static_cast<int>(std::min<std::size_t>(
       static_cast<std::size_t>(pool_.size()), std::max<std::size_t>(1, count / statesPerThread)));
-  const std::size_t chunk =
-      std::clamp(count / (static_cast<std::size_t>(threads) * takesPerThread), smallestChunk, largestChunk);
+  const std::size_t chunk = std::clamp(count / (static_cast<std::size_t>(threads) * takesPerThread),
+                                       smallestChunk, largestChunk);
   // Where the state limit leaves room for all the children that the bucket's states can have,
   // the threads count their new states themselves instead of all in one shared counter.
   const bool counted =
