@@ -1,10 +1,15 @@
 // Why the bound holds: let k be the fewest water cells that any way from the player to the
-// exit crosses on the relaxed board. The player can enter none of them before a block has sunk
-// there, so at least k blocks that are on the board now must still sink, each in a cell of its
-// own. Without arrows a press moves at most one block, by one cell, so those blocks need at
-// least the sum of their push counts in presses. Before the first of those presses the player
-// has to walk to a cell from which it can push one of them, and after the last it has to walk
-// from beside the water to the exit. The three spans do not overlap, so their sum is a bound.
+// exit crosses on the relaxed board, where a way is the cells that presses leave the player on
+// (a ride on arrows is one press, and it crosses arrows only, never water). The player can
+// enter none of them before a block has sunk there, so at least k blocks that are on the board
+// now must still sink, each in a cell of its own. A press moves at most one block: the one it
+// pushes, by one cell or, where the block enters arrows, to their end, and that push may sink
+// it. So those blocks need at least the sum of their push counts in presses, counted on the
+// same pushes. Before the first of those presses the player has to get to a cell from which
+// one press pushes one of them (beside it, or where a ride ends against it), and after the
+// last it has to get from where the sunk block stood to the exit. The three spans do not
+// overlap, so their sum is a bound. Arrows never change, so the level's rides are every
+// board's, but for a start position on an arrow, which the first press leaves as floor.
 #include "FillBound.h"
 
 #include <algorithm>
@@ -12,6 +17,7 @@
 #include <deque>
 #include <limits>
 
+#include "velmora/ArrowRide.h"
 #include "velmora/TileChanges.h"
 
 namespace velmora::detail {
@@ -22,13 +28,28 @@ constexpr std::uint8_t unreachable = std::numeric_limits<std::uint8_t>::max();
 
 }  // namespace
 
+void FillBound::CellLists::Assign(std::vector<std::pair<std::uint8_t, std::uint8_t>> pairs) {
+  std::sort(pairs.begin(), pairs.end());
+  cells.clear();
+  std::size_t at = 0;
+  for (std::size_t owner = 0; owner < cellCount; ++owner) {
+    starts[owner] = static_cast<std::uint16_t>(cells.size());
+    for (; at < pairs.size() && pairs[at].first == owner; ++at) {
+      if (cells.size() == starts[owner] || cells.back() != pairs[at].second) {
+        cells.push_back(pairs[at].second);
+      }
+    }
+  }
+  starts[cellCount] = static_cast<std::uint16_t>(cells.size());
+}
+
 FillBound::FillBound(const Board& level, Position start, const Reachability& reach)
     : reach_(reach) {
   const std::size_t startCell = Board::Index(start.x, start.y);
+  if (IsArrow(level.cells[startCell])) return;
   bool anyWater = false;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     const TileCode code = level.cells[cell];
-    if (IsArrow(code)) return;  // a ride or a carried block covers many cells in one press
     water_[cell] = code == Water && reach.Open(cell);
     anyWater = anyWater || water_[cell];
     holds_[cell] =
@@ -41,47 +62,104 @@ FillBound::FillBound(const Board& level, Position start, const Reachability& rea
     if (reach.Distance(cell) == 1) winning_.push_back(cell);
   }
 
-  PushesInto(water_, pushes_);
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> pairs;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     for (const Direction d : directions) {
-      const int target = Beyond(cell, d);
-      if (target == offBoard || !Pushable(cell, d)) continue;
-      const auto t = static_cast<std::size_t>(target);
-      if (water_[t] || (holds_[t] && pushes_[t] != never)) {
-        pushers_[cell][pusherCount_[cell]++] = static_cast<std::uint8_t>(Beyond(cell, Opposite(d)));
-      }
+      const int to = PushedTo(level, holds_, water_, reach, cell, d);
+      pushedTo_[cell][static_cast<std::size_t>(d)] = static_cast<std::int16_t>(to);
+      if (to != offBoard)
+        pairs.emplace_back(static_cast<std::uint8_t>(to), static_cast<std::uint8_t>(cell));
+    }
+  }
+  pushedFrom_.Assign(pairs);
+  PushesInto(water_, pushes_);
+  const auto towardsWater = [&](std::size_t block, Direction d) {
+    const int to = pushedTo_[block][static_cast<std::size_t>(d)];
+    if (to == offBoard) return false;
+    const auto t = static_cast<std::size_t>(to);
+    return water_[t] || pushes_[t] != never;
+  };
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    for (const Direction d : directions) {
+      const int to = pushedTo_[cell][static_cast<std::size_t>(d)];
       // The push that sinks a block leaves the player where the block stood.
-      if (water_[t] && reach.Open(cell)) {
+      if (to != offBoard && water_[static_cast<std::size_t>(to)] && reach.Open(cell)) {
         afterLastFill_ = std::min(afterLastFill_, reach.Distance(cell));
       }
     }
   }
 
-  // Walks between cells that may hold the player, one press a step.
-  walk_.assign(cellCount * cellCount, never);
+  // The cells from which one press pushes a block: the player steps against it, or a ride
+  // ends against it and pushes it the way of the last arrow.
+  pairs.clear();
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (!reach.Open(cell)) continue;
+    for (const Direction d : directions) {
+      const int entered = Beyond(cell, d);
+      if (entered == offBoard) continue;
+      const ArrowRide ride = RideFrom(level, static_cast<std::size_t>(entered));
+      if (ride.closed || ride.end == offBoard) continue;
+      const auto block = static_cast<std::size_t>(ride.end);
+      const Direction push =
+          ride.arrows.empty() ? d : ArrowDirection(level.cells[ride.arrows.back()]);
+      if (block != cell && towardsWater(block, push)) {
+        pairs.emplace_back(static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(cell));
+      }
+    }
+  }
+  CellLists pushers;
+  pushers.Assign(pairs);
+  pairs.clear();
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    for (const std::uint8_t next : reach.Next(cell))
+      pairs.emplace_back(next, static_cast<std::uint8_t>(cell));
+  }
+  playerFrom_.Assign(pairs);
+
+  // Presses between cells that may hold the player, a ride one press, and from each cell to
+  // the nearest cell that pushes each block.
+  approach_.assign(cellCount * cellCount, never);
+  std::array<std::uint16_t, cellCount> walk{};
   std::vector<std::size_t> frontier;
   for (std::size_t from = 0; from < cellCount; ++from) {
     if (!reach.Open(from)) continue;
-    std::uint16_t* row = walk_.data() + from * cellCount;
-    row[from] = 0;
+    walk.fill(never);
+    walk[from] = 0;
     frontier.assign(1, from);
     for (std::size_t head = 0; head < frontier.size(); ++head) {
       const std::size_t cell = frontier[head];
-      for (const Direction d : directions) {
-        const int next = Beyond(cell, d);
-        if (next == offBoard) continue;
-        const auto n = static_cast<std::size_t>(next);
-        if (!reach.Open(n) || row[n] != never) continue;
-        row[n] = static_cast<std::uint16_t>(row[cell] + 1);
-        frontier.push_back(n);
+      for (const std::uint8_t next : reach.Next(cell)) {
+        if (walk[next] != never) continue;
+        walk[next] = static_cast<std::uint16_t>(walk[cell] + 1);
+        frontier.push_back(next);
+      }
+    }
+    std::uint16_t* row = approach_.data() + from * cellCount;
+    for (std::size_t block = 0; block < cellCount; ++block) {
+      for (const std::uint8_t* pusher = pushers.begin(block); pusher != pushers.end(block);
+           ++pusher) {
+        row[block] = std::min(row[block], walk[*pusher]);
       }
     }
   }
 }
 
-bool FillBound::Pushable(std::size_t block, Direction d) const {
+int FillBound::PushedTo(const Board& level, const std::array<bool, cellCount>& holds,
+                        const std::array<bool, cellCount>& water, const Reachability& reach,
+                        std::size_t block, Direction d) {
+  // The player pushes from the cell behind, or from the last arrow of a ride that points on.
   const int behind = Beyond(block, Opposite(d));
-  return holds_[block] && behind != offBoard && reach_.Open(static_cast<std::size_t>(behind));
+  if (!holds[block] || behind == offBoard) return offBoard;
+  const TileCode behindCode = level.cells[static_cast<std::size_t>(behind)];
+  const bool rideEndsHere = IsArrow(behindCode) && ArrowDirection(behindCode) == d;
+  if (!reach.Open(static_cast<std::size_t>(behind)) && !rideEndsHere) return offBoard;
+  const int entered = Beyond(block, d);
+  if (entered == offBoard) return offBoard;
+  const ArrowRide ride = RideFrom(level, static_cast<std::size_t>(entered));
+  // A closed ride stops the block; one back to its own cell meets the block itself.
+  if (ride.closed || ride.end == offBoard || ride.end == static_cast<int>(block)) return offBoard;
+  const auto to = static_cast<std::size_t>(ride.end);
+  return holds[to] || water[to] ? ride.end : offBoard;
 }
 
 void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
@@ -91,10 +169,8 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   std::array<std::uint8_t, cellCount> queue{};
   std::size_t tail = 0;
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
-    for (const Direction d : directions) {
-      const int target = Beyond(cell, d);
-      if (target != offBoard && targets[static_cast<std::size_t>(target)] && Pushable(cell, d) &&
-          pushes[cell] == never) {
+    for (const std::int16_t to : pushedTo_[cell]) {
+      if (to != offBoard && targets[static_cast<std::size_t>(to)] && pushes[cell] == never) {
         pushes[cell] = 1;
         queue[tail++] = static_cast<std::uint8_t>(cell);
       }
@@ -102,13 +178,11 @@ void FillBound::PushesInto(const std::array<bool, cellCount>& targets,
   }
   for (std::size_t head = 0; head < tail; ++head) {
     const std::size_t target = queue[head];
-    for (const Direction d : directions) {
-      const int from = Beyond(target, Opposite(d));
-      if (from == offBoard) continue;
-      const auto block = static_cast<std::size_t>(from);
-      if (pushes[block] != never || !Pushable(block, d)) continue;
-      pushes[block] = static_cast<std::uint16_t>(pushes[target] + 1);
-      queue[tail++] = static_cast<std::uint8_t>(block);
+    for (const std::uint8_t* from = pushedFrom_.begin(target); from != pushedFrom_.end(target);
+         ++from) {
+      if (pushes[*from] != never) continue;
+      pushes[*from] = static_cast<std::uint16_t>(pushes[target] + 1);
+      queue[tail++] = *from;
     }
   }
 }
@@ -144,11 +218,10 @@ const FillBound::Cache::Entry& FillBound::Crossings(const Board& board, Cache& c
     const std::size_t cell = queue.front();
     queue.pop_front();
     const auto entering = static_cast<std::uint8_t>(crossings[cell] + isWater(cell));
-    for (const Direction d : directions) {
-      const int next = Beyond(cell, d);
-      if (next == offBoard) continue;
-      const auto n = static_cast<std::size_t>(next);
-      if (!reach_.Open(n) || crossings[n] <= entering) continue;
+    for (const std::uint8_t* from = playerFrom_.begin(cell); from != playerFrom_.end(cell);
+         ++from) {
+      const std::size_t n = *from;
+      if (crossings[n] <= entering) continue;
       crossings[n] = entering;
       if (entering == crossings[cell]) {
         queue.push_front(n);
@@ -205,14 +278,6 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks,
   }
 }
 
-std::uint32_t FillBound::Approach(std::size_t block, const std::uint16_t* walks) const {
-  std::uint32_t approach = never;
-  for (std::size_t i = 0; i < pusherCount_[block]; ++i) {
-    approach = std::min<std::uint32_t>(approach, walks[pushers_[block][i]]);
-  }
-  return approach;
-}
-
 // Blocks matched to crossings one to one, by their pushes into each: for each block, the best
 // matching that uses it, from the best matchings of the blocks before it and of those after it.
 void FillBound::Match(const Blocks& blocks, std::size_t needed) const {
@@ -264,12 +329,12 @@ std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
   if (needed == unreachable || needed > blocks.pushes.size() || afterLastFill_ == never) {
     return never;
   }
-  const std::uint16_t* walks = walk_.data() + cell * cellCount;
+  const std::uint16_t* approaches = approach_.data() + cell * cellCount;
   if (needed <= layers) {
     if (blocks.matchedFor != needed) Match(blocks, needed);
     std::uint32_t best = never;
     for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
-      const std::uint32_t approach = Approach(blocks.cells[i], walks);
+      const std::uint32_t approach = approaches[blocks.cells[i]];
       if (approach != never && blocks.matched[i] != never) {
         best = std::min(best, approach + blocks.matched[i]);
       }
@@ -284,7 +349,7 @@ std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
   const std::uint32_t last = blocks.pushes[needed - 1U];
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
   for (std::size_t i = 0; i < blocks.cells.size(); ++i) {
-    const std::uint32_t approach = Approach(blocks.cells[i], walks);
+    const std::uint32_t approach = approaches[blocks.cells[i]];
     if (approach == never) continue;
     const std::uint32_t pushes = fewest + (i < needed ? last : blocks.pushes[i]);
     best = std::min(best, approach + pushes);

@@ -1,12 +1,14 @@
 // A second lower bound for levels where water stands between the player and the exit: every
 // water cell the player still has to cross needs a block of its own sunk into it first, and
-// each press moves at most one block one cell. Where few crossings are left, each block is
-// matched to the crossing it fills: a deep cell of a moat needs longer pushes than its shore.
+// each press moves at most one block, along one push (a ride on arrows included). Where few
+// crossings are left, each block is matched to the crossing it fills: a deep cell of a moat
+// needs longer pushes than its shore.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Position.h"
@@ -66,8 +68,8 @@ class FillBound {
     static constexpr std::size_t mostBytes = (size + 1) * sizeof(Entry);
   };
 
-  // `level` as searched; `reach` on the same level. The bound applies only where every press
-  // moves the player by at most one cell, that is, on levels without arrows.
+  // `level` as searched; `reach` on the same level. The bound stays off on a level whose start
+  // position holds an arrow: the first press leaves floor there, which changes the rides.
   FillBound(const Board& level, Position start, const Reachability& reach);
 
   bool active() const { return active_; }
@@ -83,26 +85,39 @@ class FillBound {
   std::uint16_t Bound(const Blocks& blocks, std::size_t cell) const;
 
  private:
+  // For each cell a list of cells, all in one array.
+  struct CellLists {
+    std::array<std::uint16_t, cellCount + 1> starts{};
+    std::vector<std::uint8_t> cells;
+    // From (owner, cell) pairs.
+    void Assign(std::vector<std::pair<std::uint8_t, std::uint8_t>> pairs);
+    const std::uint8_t* begin(std::size_t owner) const { return cells.data() + starts[owner]; }
+    const std::uint8_t* end(std::size_t owner) const { return cells.data() + starts[owner + 1]; }
+  };
+
   const Cache::Entry& Crossings(const Board& board, Cache& cache, const Blocks* keep) const;
-  // Whether a block on `block` can be pushed in direction `d`: the player can stand behind it.
-  bool Pushable(std::size_t block, Direction d) const;
+  // Where a push in direction `d` leaves a block that stands on `block`, on to the end of the
+  // arrows it enters: a cell that may hold a block or water, or offBoard where no push is.
+  static int PushedTo(const Board& level, const std::array<bool, cellCount>& holds,
+                      const std::array<bool, cellCount>& water, const Reachability& reach,
+                      std::size_t block, Direction d);
   // Fewest presses that move a block from each cell into one of the `targets`, or `never`.
   void PushesInto(const std::array<bool, cellCount>& targets,
                   std::array<std::uint16_t, cellCount>& pushes) const;
   void Match(const Blocks& blocks, std::size_t needed) const;
-  std::uint32_t Approach(std::size_t block, const std::uint16_t* walks) const;
 
   bool active_ = false;
   const Reachability& reach_;
   std::array<bool, cellCount> water_{};            // water in the level
   std::array<bool, cellCount> holds_{};            // may ever hold a block
   std::array<std::uint16_t, cellCount> pushes_{};  // fewest presses moving a block there into water
-  // For each cell, the cells from which the player can start pushing a block there on its way
-  // to water.
-  std::array<std::array<std::uint8_t, 4>, cellCount> pushers_{};
-  std::array<std::uint8_t, cellCount> pusherCount_{};
-  // Fewest presses between two cells that may hold the player, on the relaxed board.
-  std::vector<std::uint16_t> walk_;
+  // [cell][direction]: PushedTo on the level.
+  std::array<std::array<std::int16_t, 4>, cellCount> pushedTo_{};
+  CellLists pushedFrom_;  // for each cell, the cells whose blocks one push leaves there
+  CellLists playerFrom_;  // for each cell, the cells from which a press may take the player there
+  // [from * cellCount + block]: fewest presses that take the player from `from` to a cell from
+  // which one press pushes a block on `block` towards water, on the relaxed board.
+  std::vector<std::uint16_t> approach_;
   std::uint16_t afterLastFill_ = never;  // presses from the last sinking push to a win
   std::vector<std::size_t> winning_;     // cells from which one press wins
   std::vector<std::uint8_t> waterCells_;

@@ -1,8 +1,8 @@
 // The lower bound that orders the guided search, for one worker: of the presses still needed
-// from a state, the walk on the relaxed board (Reachability) and, on levels without arrows, the
-// water still to be filled on the way (FillBound); never where blocks that moved froze
-// (FrozenBlocks) and cut the player off. It keeps the water's summaries of the boards
-// it has seen, so that a question about a child costs little where no block moved.
+// from a state, the walk on the relaxed board (Reachability) and the water still to be filled
+// on the way (FillBound); never where blocks that moved froze (FrozenBlocks) and cut the player
+// off. It keeps the water's summaries of the boards it has seen, so that a question about a
+// child costs little where no block moved.
 #pragma once
 
 #include <algorithm>
@@ -57,7 +57,7 @@ class LowerBound {
   // The bound of a child `cost` presses from the parent (one press, or a walk on plain floor
   // and one press): its board and the player's cell, or never. Never less than the parent's
   // less the cost, so that f never falls along a path (the water's bound alone may fall by two
-  // in a press). Without arrows, a block moved exactly when the player ended on one.
+  // in a press).
   std::uint16_t Child(const Board& child, std::size_t cell, int cost = 1) {
     std::uint16_t bound = reach_.Distance(cell);
     if (bound == never) return bound;

@@ -65,6 +65,11 @@ TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchWhereBlocksMustFillWat
                               false);
 }
 
+TEST(GuidedTest, FindsAsShortASolutionAsBreadthFirstSearchWhereArrowsMeetWater) {
+  ExpectAsShortAsBreadthFirst([](std::mt19937& random) { return RandomWaterLevel(random, 2, 3); },
+                              6, false);
+}
+
 // Open rooms with blocks and water, larger than the random ones, where many solutions of the
 // same length compete.
 const std::vector<Board>& Rooms() {

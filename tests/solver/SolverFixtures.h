@@ -69,10 +69,11 @@ inline Board RandomLevel(std::mt19937& random) {
   return level;
 }
 
-// A random room without arrows, where a band of water, one to `deepest` rows deep, lies between the
-// player above it and the exit below, with blocks above it to fill it and walls and the other
-// tiles about: the levels where blocks have to fill water before the exit can be reached.
-inline Board RandomWaterLevel(std::mt19937& random, int deepest = 2) {
+// A random room where a band of water, one to `deepest` rows deep, lies between the player
+// above it and the exit below, with blocks above it to fill it and walls and the other tiles
+// about: the levels where blocks have to fill water before the exit can be reached. `arrows`
+// cells anywhere else in the room, the band's too, then hold arrows pointing any way.
+inline Board RandomWaterLevel(std::mt19937& random, int deepest = 2, int arrows = 0) {
   static constexpr TileCode weighted[] = {
       Floor, Floor, Floor, Floor, Floor,      Floor,          Floor,  Floor,
       Block, Block, Block, Wall,  GhostBlock, CrumblingFloor, Socket, HiddenWall};
@@ -92,6 +93,14 @@ inline Board RandomWaterLevel(std::mt19937& random, int deepest = 2) {
   std::uniform_int_distribution<int> anyX(0, w - 1);
   level(anyX(random), std::uniform_int_distribution<int>(0, top - 1)(random)) = Player;
   level(anyX(random), std::uniform_int_distribution<int>(top + band, h - 1)(random)) = Exit;
+  std::uniform_int_distribution<int> anyY(0, h - 1);
+  std::uniform_int_distribution<int> anyArrow(ArrowUp, ArrowLeft);
+  for (int placed = 0; placed < arrows;) {
+    TileCode& cell = level(anyX(random), anyY(random));
+    if (cell == Player || cell == Exit) continue;
+    cell = static_cast<TileCode>(anyArrow(random));
+    ++placed;
+  }
   return level;
 }
 
