@@ -251,6 +251,7 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks,
                           const Blocks* keep) const {
   const Cache::Entry& entry = Crossings(board, cache, keep);
   blocks.crossings = entry.crossings.data();
+  blocks.cellLayerPushes = &entry.layerPushes;
   blocks.cells.clear();
   blocks.pushes.clear();
   blocks.layerPushes.clear();
@@ -275,6 +276,38 @@ void FillBound::Summarize(const Board& board, Cache& cache, Blocks& blocks,
                         static_cast<std::uint8_t>(cell));
     blocks.layerPushes.insert(blocks.layerPushes.begin() + static_cast<std::ptrdiff_t>(at),
                               entry.layerPushes[cell]);
+  }
+}
+
+void FillBound::SummarizeMove(const Blocks& parent, std::size_t from, std::size_t to,
+                              Blocks& blocks) const {
+  blocks.crossings = parent.crossings;
+  blocks.cellLayerPushes = parent.cellLayerPushes;
+  blocks.cells.clear();
+  blocks.pushes.clear();
+  blocks.layerPushes.clear();
+  blocks.matchedFor = 0;
+  // The parent's blocks in their order but the one that left, the one that came in its place
+  // by its pushes: the order Summarize gives, but among blocks of equal pushes, which the bound
+  // does not tell apart.
+  const bool arrives = pushes_[to] != never;
+  bool placed = !arrives;
+  for (std::size_t i = 0; i < parent.cells.size(); ++i) {
+    if (!placed && parent.pushes[i] > pushes_[to]) {
+      blocks.cells.push_back(static_cast<std::uint8_t>(to));
+      blocks.pushes.push_back(pushes_[to]);
+      blocks.layerPushes.push_back((*parent.cellLayerPushes)[to]);
+      placed = true;
+    }
+    if (parent.cells[i] == from) continue;
+    blocks.cells.push_back(parent.cells[i]);
+    blocks.pushes.push_back(parent.pushes[i]);
+    blocks.layerPushes.push_back(parent.layerPushes[i]);
+  }
+  if (!placed) {
+    blocks.cells.push_back(static_cast<std::uint8_t>(to));
+    blocks.pushes.push_back(pushes_[to]);
+    blocks.layerPushes.push_back((*parent.cellLayerPushes)[to]);
   }
 }
 

@@ -38,6 +38,8 @@ class FillBound {
 
    private:
     friend class FillBound;
+    // For each cell, in the same cache entry: what `layerPushes` holds for a block there.
+    const std::array<LayerPushes, cellCount>* cellLayerPushes = nullptr;
     // For `matchedFor` crossings, for each block of `cells`: the fewest pushes of the blocks
     // matched to them where it is one of those, the walk after the last fill included. The
     // player's cell changes from press to press, the blocks seldom: kept for the next press.
@@ -78,6 +80,10 @@ class FillBound {
   // board, but for the summary passed as `keep`, whose crossings that leaves in place.
   void Summarize(const Board& board, Cache& cache, Blocks& blocks,
                  const Blocks* keep = nullptr) const;
+  // Fills `blocks` for a board that one push made from the board of `parent`, where the pushed
+  // block left `from` and came to rest on `to` (so no water changed): the parent's crossings
+  // serve it, and only that block changes its place among the blocks.
+  void SummarizeMove(const Blocks& parent, std::size_t from, std::size_t to, Blocks& blocks) const;
 
   // Presses still needed at the least with the player at `cell` on the summarized board, or
   // `never` when too few blocks can reach water for the crossings left; 0 when no water is in

@@ -4,9 +4,27 @@
 
 namespace velmora::detail {
 
+int LowerBound::RestingBeside(const Board& child, std::size_t cell) const {
+  for (const Direction direction : directions) {
+    const int next = Beyond(cell, direction);
+    if (next == offBoard) continue;
+    const auto block = static_cast<std::size_t>(next);
+    if (child.cells[block] == Block && parent_->cells[block] != Block) return next;
+  }
+  return offBoard;
+}
+
 std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell, bool pushed) {
-  if (pushed) fill_.Summarize(child, cache_, childBlocks_, &blocks_);
-  return fill_.Bound(pushed ? childBlocks_ : blocks_, cell);
+  if (!pushed) return fill_.Bound(blocks_, cell);
+  // A block that rests beside the player did not sink: the water is the parent's. Else (it
+  // sank, rode on, or locked into a socket) the child's board is summarized afresh.
+  const int rest = RestingBeside(child, cell);
+  if (rest != offBoard) {
+    fill_.SummarizeMove(blocks_, cell, static_cast<std::size_t>(rest), childBlocks_);
+  } else {
+    fill_.Summarize(child, cache_, childBlocks_, &blocks_);
+  }
+  return fill_.Bound(childBlocks_, cell);
 }
 
 bool LowerBound::FrozeOnPush(const Board& child, std::size_t cell) const {
@@ -14,14 +32,9 @@ bool LowerBound::FrozeOnPush(const Board& child, std::size_t cell) const {
   // was frozen before the push too. The test is a pruning and need not find every lost state:
   // a block carried on by arrows, a wall left by crumbling floor or a filled socket may freeze
   // blocks unseen.
-  for (const Direction direction : directions) {
-    const int next = Beyond(cell, direction);
-    if (next == offBoard) continue;
-    const auto block = static_cast<std::size_t>(next);
-    if (child.cells[block] != Block || parent_->cells[block] == Block) continue;
-    return frozen_.MayFreeze(child, block) && frozen_.Lost(child, cell);
-  }
-  return false;
+  const int rest = RestingBeside(child, cell);
+  if (rest == offBoard) return false;
+  return frozen_.MayFreeze(child, static_cast<std::size_t>(rest)) && frozen_.Lost(child, cell);
 }
 
 }  // namespace velmora::detail

@@ -75,6 +75,9 @@ class LowerBound {
 
  private:
   std::uint16_t WaterBound(const Board& child, std::size_t cell, bool pushed);
+  // The cell beside `cell` where the block that a push from there came to rest, if it rests
+  // beside it (not sunk, carried on or locked in a socket); else offBoard.
+  int RestingBeside(const Board& child, std::size_t cell) const;
   // Whether the block that the player pushed from `cell` froze where it came to rest beside it,
   // and frozen blocks make the child lost.
   bool FrozeOnPush(const Board& child, std::size_t cell) const;
