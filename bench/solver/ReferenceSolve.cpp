@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       if (!ParseCount(argv[++i], maxStates)) {
-        std::fprintf(stderr, "%s: --max-states wants a positive whole number, not '%s'\n",
-                     argv[0], argv[i]);
+        std::fprintf(stderr, "%s: --max-states wants a positive whole number, not '%s'\n", argv[0],
+                     argv[i]);
         return 2;
       }
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("%-36s %-13s %6s %11s %11s %8s\n", "level", "outcome", "length", "stored",
-              "explored", "seconds");
+  std::printf("%-36s %-13s %6s %11s %11s %8s\n", "level", "outcome", "length", "stored", "explored",
+              "seconds");
   for (std::size_t i = 0; i < levels.size(); ++i) {
     SolveOptions options;
     options.engine = SearchEngine::BreadthFirst;
@@ -97,9 +97,8 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string name = files[i].substr(files[i].find_last_of('/') + 1);
-    std::printf("%-36s %-13s %6zu %11llu %11llu %8.2f\n", name.c_str(),
-                OutcomeName(result.outcome), result.moves.size(),
-                static_cast<unsigned long long>(result.stored),
+    std::printf("%-36s %-13s %6zu %11llu %11llu %8.2f\n", name.c_str(), OutcomeName(result.outcome),
+                result.moves.size(), static_cast<unsigned long long>(result.stored),
                 static_cast<unsigned long long>(result.explored), seconds);
     if (!result.reason.empty()) std::printf("  (%s)\n", result.reason.c_str());
     std::fflush(stdout);
