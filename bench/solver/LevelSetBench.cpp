@@ -1,18 +1,22 @@
-// The solver on the hard levels of bench/solver/levels at default options: per level and in
-// total the outcome, length, states stored, seconds, peak memory and bytes per stored state,
-// the speed-up of all threads over one on the level that stores the most states, and how soon
-// a search there ends when asked to stop. Each solve runs in a child process of its own, so
-// that its peak memory is its own.
+// The solver on the hard levels of bench/solver/levels at default options, within a memory
+// limit (--memory, 4G unless given) and a time limit per level (--seconds, 60 unless given; a
+// search still running then is stopped and shown as "no verdict"): per level and in total the
+// outcome, length, states stored, seconds, peak memory and bytes per stored state, the
+// speed-up of all threads over one on the level that stores the most states, and how soon a
+// search there ends when asked to stop. Each solve runs in a child process of its own, so that
+// its peak memory is its own.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stop_token>
 #include <string>
@@ -89,7 +93,14 @@ double CancelDelayInChild(const Board& level) {
   return delay;
 }
 
-Figures SolveInChild(const Board& level, int threads) {
+// What the solves are given: a memory limit and a time after which a search is stopped (0:
+// none).
+struct Limits {
+  std::size_t memory = std::size_t{4} << 30;
+  double seconds = 60;
+};
+
+Figures SolveInChild(const Board& level, int threads, const Limits& limits) {
   int channel[2];
   if (pipe(channel) != 0) std::exit(2);
   const pid_t child = fork();
@@ -98,9 +109,30 @@ Figures SolveInChild(const Board& level, int threads) {
     Figures figures;
     SolveOptions options;
     options.threads = threads;
+    options.memoryLimit = limits.memory;
+    std::stop_source stop;
+    options.stop = stop.get_token();
     figures.floorKiB = StatusKiB("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
+    // The clock runs on a thread of its own, which the search's end wakes.
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread clock([&] {
+      if (limits.seconds <= 0) return;
+      std::unique_lock<std::mutex> hold(lock);
+      if (!ended.wait_for(hold, std::chrono::duration<double>(limits.seconds),
+                          [&] { return done; })) {
+        stop.request_stop();
+      }
+    });
     const SolveResult result = Solve(level, options);
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      done = true;
+    }
+    ended.notify_one();
+    clock.join();
     figures.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     figures.peakKiB = StatusKiB("VmHWM:");
@@ -127,7 +159,7 @@ const char* OutcomeName(int outcome) {
     case 0: return "solved";
     case 1: return "no solution";
     case 2: return "limit reached";
-    case 3: return "cancelled";
+    case 3: return "no verdict";
     default: return "failed";
   }
 }
@@ -140,19 +172,55 @@ double BytesPerState(const Figures& f) {
 
 }  // namespace
 
+// A size such as 512M or 4G, in bytes; 0 if it is not one.
+std::size_t SizeOf(const std::string& text) {
+  char* end = nullptr;
+  const unsigned long long number = std::strtoull(text.c_str(), &end, 10);
+  if (end == text.c_str() || number == 0) return 0;
+  const std::string unit(end);
+  const int shift = unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : unit.empty() ? 0 : -1;
+  if (shift < 0 || number > (~0ULL >> shift)) return 0;
+  return static_cast<std::size_t>(number << shift);
+}
+
 int main(int argc, char** argv) {
+  const char* program = argv[0];
+  const auto usage = [&] {
+    std::fprintf(stderr, "usage: %s [--ratio-on NAME] [--memory SIZE] [--seconds S] LEVEL.txt...\n",
+                 program);
+    return 2;
+  };
   // --ratio-on NAME: measure the speed-up on the level of that file name instead of the
   // largest, whose single-thread run may take many minutes.
   std::string ratioOn;
-  if (argc >= 3 && std::strcmp(argv[1], "--ratio-on") == 0) {
-    ratioOn = argv[2];
+  Limits limits;
+  while (argc >= 3 && std::strncmp(argv[1], "--", 2) == 0) {
+    const std::string option = argv[1];
+    const std::string value = argv[2];
+    if (option == "--ratio-on") {
+      ratioOn = value;
+    } else if (option == "--memory") {
+      limits.memory = SizeOf(value);
+      if (limits.memory == 0) {
+        std::fprintf(stderr, "%s: --memory %s is not a size such as 512M or 4G\n", program,
+                     value.c_str());
+        return 2;
+      }
+    } else if (option == "--seconds") {
+      char* end = nullptr;
+      limits.seconds = std::strtod(value.c_str(), &end);
+      if (end == value.c_str() || *end != '\0' || limits.seconds < 0) {
+        std::fprintf(stderr, "%s: --seconds %s is not a number of seconds\n", program,
+                     value.c_str());
+        return 2;
+      }
+    } else {
+      return usage();
+    }
     argv += 2;
     argc -= 2;
   }
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s [--ratio-on NAME] LEVEL.txt...\n", argv[0]);
-    return 2;
-  }
+  if (argc < 2 || std::strncmp(argv[1], "--", 2) == 0) return usage();
   std::vector<std::string> names;
   std::vector<Board> levels;
   for (int i = 1; i < argc; ++i) {
@@ -179,7 +247,7 @@ int main(int argc, char** argv) {
   std::size_t largest = 0;
   std::vector<Figures> all;
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    const Figures f = SolveInChild(levels[i], 0);
+    const Figures f = SolveInChild(levels[i], 0, limits);
     all.push_back(f);
     const std::string name = names[i].substr(names[i].find_last_of('/') + 1);
     std::printf("%-32s %-13s %6d %7s %11llu %11llu %8.2f %9.1f %8.2f\n", name.c_str(),
@@ -195,7 +263,13 @@ int main(int argc, char** argv) {
     total.seconds += f.seconds;
     memoryKiB += f.peakKiB - f.floorKiB;
     total.peakKiB = std::max(total.peakKiB, f.peakKiB);
-    if (ratioOn.empty() ? f.stored > all[largest].stored : name == ratioOn) largest = i;
+    // By default the speed-up is measured where the search ends with a verdict.
+    const bool verdict = f.outcome == 0 || f.outcome == 1;
+    const bool largestVerdict = all[largest].outcome == 0 || all[largest].outcome == 1;
+    if (ratioOn.empty() ? verdict && (!largestVerdict || f.stored > all[largest].stored)
+                        : name == ratioOn) {
+      largest = i;
+    }
   }
   std::printf("%-32s %-13s %6s %7s %11llu %11llu %8.2f %9.1f %8.2f\n", "total", "", "", "",
               total.stored, total.explored, total.seconds,
@@ -211,11 +285,21 @@ int main(int argc, char** argv) {
   // or the one asked for.
   const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
   const int many = std::min(16, cores);
-  const Figures one = SolveInChild(levels[largest], 1);
-  const Figures manyRun = SolveInChild(levels[largest], many);
-  std::printf("\n%s, %llu states stored: 1 thread %.2f s, %d threads %.2f s, ratio %.2f\n",
-              names[largest].c_str(), one.stored, one.seconds, many, manyRun.seconds,
-              one.seconds / manyRun.seconds);
+  // Without the time limit: both runs go to the end. Three pairs, one run after the other in
+  // each, and the median ratio: one noisy run must not set the figure.
+  const Limits untimed{limits.memory, 0};
+  std::vector<double> ratios;
+  for (int pair = 0; pair < 3; ++pair) {
+    const Figures one = SolveInChild(levels[largest], 1, untimed);
+    const Figures manyRun = SolveInChild(levels[largest], many, untimed);
+    ratios.push_back(one.seconds / manyRun.seconds);
+    std::printf("%s%s, %llu states stored: 1 thread %.2f s, %d threads %.2f s, ratio %.2f\n",
+                pair == 0 ? "\n" : "", names[largest].c_str(), one.stored, one.seconds, many,
+                manyRun.seconds, ratios.back());
+    std::fflush(stdout);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("median ratio of %d threads over 1: %.2f\n", many, ratios[1]);
   std::printf("cancelled a second into the search: ended %.1f ms after the stop request\n",
               CancelDelayInChild(levels[largest]) * 1000.0);
   return 0;
