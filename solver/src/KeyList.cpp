@@ -1,6 +1,7 @@
 // Lists start with small chunks of their own and then take full-size chunks from the pool.
 #include "KeyList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -154,12 +155,22 @@ bool KeyList::Join(KeyList& other) {
   other.chunks_.clear();
   chunks_.push_back(kept);
   size_ -= copied.size;
+  // The copied keys fill the room of the last chunk in one copy, and new chunks for the rest.
+  const std::uint8_t* from = copied.bytes;
+  std::size_t left = copied.size;
   bool fits = true;
-  std::vector<std::uint64_t> key(words_);
-  for (std::size_t i = 0; i < copied.size && fits; ++i) {
-    std::fill(key.begin(), key.end(), std::uint64_t{0});
-    std::memcpy(key.data(), copied.bytes + i * bytes_, bytes_);
-    fits = Append(key.data());
+  while (left > 0) {
+    if (chunks_.back().size == chunks_.back().capacity && !AddChunk()) {
+      fits = false;
+      break;
+    }
+    Chunk& last = chunks_.back();
+    const std::size_t taken = std::min(left, last.capacity - last.size);
+    std::memcpy(last.bytes + last.size * bytes_, from, taken * bytes_);
+    last.size += taken;
+    size_ += taken;
+    from += taken * bytes_;
+    left -= taken;
   }
   Release(copied);
   return fits;
