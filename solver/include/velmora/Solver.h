@@ -64,7 +64,9 @@ struct SolveOptions {
   bool walks = true;
   // Called now and then on the calling thread while the search runs; may be empty.
   std::function<void(const SolveProgress&)> progress;
-  // A stop request ends the search within 50 ms with SolveOutcome::Cancelled.
+  // A stop request ends the search within 50 ms with SolveOutcome::Cancelled; Solve returns
+  // once it has freed what the search held, which takes longer on large searches (about 100 ms
+  // with 10^7 states stored).
   std::stop_token stop;
 };
 
