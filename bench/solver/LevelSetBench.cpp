@@ -17,14 +17,13 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "velmora/HeadlessRules.h"
-#include "velmora/LevelText.h"
+#include "velmora/LevelSource.h"
 #include "velmora/Solver.h"
 
 namespace {
@@ -224,16 +223,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   std::vector<Board> levels;
   for (int i = 1; i < argc; ++i) {
-    std::ifstream in(argv[i]);
-    if (!in) {
-      std::fprintf(stderr, "%s: cannot open %s\n", argv[0], argv[i]);
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     names.push_back(argv[i]);
     try {
-      levels.push_back(ParseLevelText(text.str(), argv[i]));
+      levels.push_back(ReadLevelSource(argv[i]).level.board);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
       return 2;

@@ -6,12 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "velmora/LevelText.h"
+#include "velmora/LevelSource.h"
 #include "velmora/Solver.h"
 
 namespace {
@@ -71,15 +69,8 @@ int main(int argc, char** argv) {
   // Every file is read before any search starts, so that a bad one costs no search time.
   std::vector<Board> levels;
   for (const std::string& file : files) {
-    std::ifstream in(file);
-    if (!in) {
-      std::fprintf(stderr, "%s: cannot open %s\n", argv[0], file.c_str());
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-      levels.push_back(ParseLevelText(text.str(), file));
+      levels.push_back(ReadLevelSource(file).level.board);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
       return 2;

@@ -290,25 +290,20 @@ void FillBound::SummarizeMove(const Blocks& parent, std::size_t from, std::size_
   // The parent's blocks in their order but the one that left, the one that came in its place
   // by its pushes: the order Summarize gives, but among blocks of equal pushes, which the bound
   // does not tell apart.
-  const bool arrives = pushes_[to] != never;
-  bool placed = !arrives;
+  const auto add = [&](std::size_t cell, std::uint16_t pushes, const LayerPushes& byLayer) {
+    blocks.cells.push_back(static_cast<std::uint8_t>(cell));
+    blocks.pushes.push_back(pushes);
+    blocks.layerPushes.push_back(byLayer);
+  };
+  bool placed = pushes_[to] == never;  // a block that can never reach water is not listed
   for (std::size_t i = 0; i < parent.cells.size(); ++i) {
     if (!placed && parent.pushes[i] > pushes_[to]) {
-      blocks.cells.push_back(static_cast<std::uint8_t>(to));
-      blocks.pushes.push_back(pushes_[to]);
-      blocks.layerPushes.push_back((*parent.cellLayerPushes)[to]);
+      add(to, pushes_[to], (*parent.cellLayerPushes)[to]);
       placed = true;
     }
-    if (parent.cells[i] == from) continue;
-    blocks.cells.push_back(parent.cells[i]);
-    blocks.pushes.push_back(parent.pushes[i]);
-    blocks.layerPushes.push_back(parent.layerPushes[i]);
+    if (parent.cells[i] != from) add(parent.cells[i], parent.pushes[i], parent.layerPushes[i]);
   }
-  if (!placed) {
-    blocks.cells.push_back(static_cast<std::uint8_t>(to));
-    blocks.pushes.push_back(pushes_[to]);
-    blocks.layerPushes.push_back((*parent.cellLayerPushes)[to]);
-  }
+  if (!placed) add(to, pushes_[to], (*parent.cellLayerPushes)[to]);
 }
 
 // Blocks matched to crossings one to one, by their pushes into each: for each block, the best

@@ -14,11 +14,10 @@ int LowerBound::RestingBeside(const Board& child, std::size_t cell) const {
   return offBoard;
 }
 
-std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell, bool pushed) {
+std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell, bool pushed, int rest) {
   if (!pushed) return fill_.Bound(blocks_, cell);
   // A block that rests beside the player did not sink: the water is the parent's. Else (it
   // sank, rode on, or locked into a socket) the child's board is summarized afresh.
-  const int rest = RestingBeside(child, cell);
   if (rest != offBoard) {
     fill_.SummarizeMove(blocks_, cell, static_cast<std::size_t>(rest), childBlocks_);
   } else {
@@ -27,14 +26,12 @@ std::uint16_t LowerBound::WaterBound(const Board& child, std::size_t cell, bool 
   return fill_.Bound(childBlocks_, cell);
 }
 
-bool LowerBound::FrozeOnPush(const Board& child, std::size_t cell) const {
+bool LowerBound::FrozeOnPush(const Board& child, std::size_t cell, std::size_t rest) const {
   // Only the pushed block is new where it rests, and a set of frozen blocks that it is not in
   // was frozen before the push too. The test is a pruning and need not find every lost state:
   // a block carried on by arrows, a wall left by crumbling floor or a filled socket may freeze
   // blocks unseen.
-  const int rest = RestingBeside(child, cell);
-  if (rest == offBoard) return false;
-  return frozen_.MayFreeze(child, static_cast<std::size_t>(rest)) && frozen_.Lost(child, cell);
+  return frozen_.MayFreeze(child, rest) && frozen_.Lost(child, cell);
 }
 
 }  // namespace velmora::detail

@@ -64,23 +64,25 @@ class LowerBound {
     // A press moved a block exactly when the player ended where the block stood: the player
     // steps there after every push, a ride's included.
     const bool pushed = cell != parentCell_ && parent_->cells[cell] == Block;
+    const int rest = pushed ? RestingBeside(child, cell) : offBoard;
     if (fill_.active()) {
-      const std::uint16_t fill = WaterBound(child, cell, pushed);
+      const std::uint16_t fill = WaterBound(child, cell, pushed, rest);
       if (fill == never) return fill;
       bound = std::max(bound, fill);
     }
-    if (pushed && FrozeOnPush(child, cell)) return never;
+    if (rest != offBoard && FrozeOnPush(child, cell, static_cast<std::size_t>(rest))) return never;
     return static_cast<std::uint16_t>(std::max(static_cast<int>(bound), parentBound_ - cost));
   }
 
  private:
-  std::uint16_t WaterBound(const Board& child, std::size_t cell, bool pushed);
+  // `rest`: where the pushed block came to rest beside the player (RestingBeside).
+  std::uint16_t WaterBound(const Board& child, std::size_t cell, bool pushed, int rest);
   // The cell beside `cell` where the block that a push from there came to rest, if it rests
   // beside it (not sunk, carried on or locked in a socket); else offBoard.
   int RestingBeside(const Board& child, std::size_t cell) const;
-  // Whether the block that the player pushed from `cell` froze where it came to rest beside it,
-  // and frozen blocks make the child lost.
-  bool FrozeOnPush(const Board& child, std::size_t cell) const;
+  // Whether the block that the player pushed from `cell` froze on `rest`, where it came to
+  // rest beside it, and frozen blocks make the child lost.
+  bool FrozeOnPush(const Board& child, std::size_t cell, std::size_t rest) const;
 
   const Reachability& reach_;
   const FillBound& fill_;
