@@ -25,6 +25,8 @@ namespace velmora::detail {
 namespace {
 
 constexpr std::uint8_t unreachable = std::numeric_limits<std::uint8_t>::max();
+// No matching: far above any sum of pushes, and never overflowing in a sum of two.
+constexpr std::uint32_t noMatching = std::numeric_limits<std::uint32_t>::max() / 4;
 
 }  // namespace
 
@@ -309,7 +311,7 @@ void FillBound::SummarizeMove(const Blocks& parent, std::size_t from, std::size_
 // Blocks matched to crossings one to one, by their pushes into each: for each block, the best
 // matching that uses it, from the best matchings of the blocks before it and of those after it.
 void FillBound::Match(const Blocks& blocks, std::size_t needed) const {
-  constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max() / 4;
+  constexpr std::uint32_t none = noMatching;
   const std::size_t count = blocks.cells.size();
   const std::size_t full = (std::size_t{1} << needed) - 1;
   blocks.before.resize(count + 1);
@@ -383,6 +385,53 @@ std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
     best = std::min(best, approach + pushes);
   }
   if (best == std::numeric_limits<std::uint32_t>::max()) return never;
+  return static_cast<std::uint16_t>(std::min<std::uint32_t>(best + afterLastFill_, never - 1));
+}
+
+// The pushed block's matchings are those of the other blocks (the parent's best matchings of the
+// blocks before it and after it, split every way) with the block on `to` added. The other
+// blocks' best matchings that use them are at least the best of all, which the exact bound would
+// find for each: so this is at most the exact bound, and equal to it where the pushed block is
+// the one to approach first, as it mostly is, the player standing beside it.
+std::uint16_t FillBound::PushedBound(const Blocks& parent, std::size_t from, std::size_t to) const {
+  const std::uint8_t needed = parent.crossings[from];
+  if (needed == 0) return 0;
+  if (needed == unreachable || afterLastFill_ == never) return never;
+  if (needed > layers) return 0;  // the exact bound decides
+  if (parent.matchedFor != needed) Match(parent, needed);
+  const std::size_t count = parent.cells.size();
+  const std::size_t moved = static_cast<std::size_t>(
+      std::find(parent.cells.begin(), parent.cells.end(), static_cast<std::uint8_t>(from)) -
+      parent.cells.begin());
+  const std::size_t full = (std::size_t{1} << needed) - 1;
+  // The best matching of the crossings of `mask` among the parent's blocks but the moved one.
+  const auto others = [&](std::size_t mask) {
+    if (moved == count) return parent.before[count][mask];
+    std::uint32_t best = noMatching;
+    for (std::size_t part = mask;; part = (part - 1) & mask) {
+      best = std::min(best, parent.before[moved][part] + parent.after[moved + 1][mask ^ part]);
+      if (part == 0) break;
+    }
+    return best;
+  };
+  std::uint32_t withMoved = noMatching;  // the best matching that uses the block on `to`
+  if (pushes_[to] != never) {
+    const LayerPushes& pushes = (*parent.cellLayerPushes)[to];
+    for (std::size_t layer = 0; layer < needed; ++layer) {
+      if (pushes[layer] == never) continue;
+      withMoved = std::min(withMoved, pushes[layer] + others(full ^ std::size_t{1} << layer));
+    }
+  }
+  const std::uint32_t any = std::min(others(full), withMoved);
+  if (any >= noMatching) return never;
+  const std::uint16_t* approaches = approach_.data() + from * cellCount;
+  std::uint32_t best = noMatching;
+  if (withMoved < noMatching && approaches[to] != never) best = approaches[to] + withMoved;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t approach = approaches[parent.cells[i]];
+    if (i != moved && approach != never) best = std::min(best, approach + any);
+  }
+  if (best >= noMatching) return never;
   return static_cast<std::uint16_t>(std::min<std::uint32_t>(best + afterLastFill_, never - 1));
 }
 

@@ -89,6 +89,11 @@ class FillBound {
   // `never` when too few blocks can reach water for the crossings left; 0 when no water is in
   // the way.
   std::uint16_t Bound(const Blocks& blocks, std::size_t cell) const;
+  // At most what Bound gives for the board where one push moved the block on `from` onto `to`,
+  // plain floor, from the board that `parent` summarizes, with the player on `from`, where the
+  // push leaves it; `never` only where Bound is. It is found from the parent's matching without
+  // summarizing that board, so that a child far above the search's f need not be pressed.
+  std::uint16_t PushedBound(const Blocks& parent, std::size_t from, std::size_t to) const;
 
  private:
   // For each cell a list of cells, all in one array.

@@ -54,6 +54,12 @@ class LowerBound {
   // The bound that the parent's children are kept at least as high as, less their cost.
   int parentBound() const { return parentBound_; }
 
+  // At most the water's part of Child for the push that moves the parent's block on `cell`
+  // onto plain floor at `to` and leaves the player on `cell`, found without the child's board.
+  std::uint16_t PushedWater(std::size_t cell, std::size_t to) const {
+    return fill_.active() ? fill_.PushedBound(blocks_, cell, to) : 0;
+  }
+
   // The bound of a child `cost` presses from the parent (one press, or a walk on plain floor
   // and one press): its board and the player's cell, or never. Never less than the parent's
   // less the cost, so that f never falls along a path (the water's bound alone may fall by two

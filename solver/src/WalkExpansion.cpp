@@ -3,7 +3,8 @@
 // the length of the walk and the press, and every other child costs the walk and one press.
 // A state has many children, most of them far above its f: only those whose f is at most one
 // above the bucket's are pressed and stored, and the state goes back into the buckets at the
-// least f of the others, to be expanded again there.
+// least f of the others, to be expanded again there. A child that a bound found without
+// pressing it already holds back is not pressed: most are held back.
 #include "WalkExpansion.h"
 
 #include <algorithm>
@@ -56,50 +57,55 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
   walked_ = board_;
   std::size_t standing = from;
   int held = noneHeld;  // the least f of a child held back
-  for (const std::uint8_t at : region_.cells()) {
+  for (const WalkRegion::Leave leave : region_.leaves()) {
+    const std::size_t at = leave.cell;
+    const Direction direction = leave.direction;
     // The player walks from `standing` to `at`: Floor behind, Player in front.
     walked_.cells[standing] = Floor;
     walked_.cells[at] = board_.cells[from];
     standing = at;
     const int cost = region_.Steps(at) + 1;
     const Position there{static_cast<Coord>(at % boardSize), static_cast<Coord>(at / boardSize)};
-    for (const Direction direction : directions) {
-      // Every press that is not a plain step either moves the player to the cell it enters or
-      // changes nothing: off the board, into a wall or a block that does not move.
-      const int entered = Beyond(at, direction);
-      if (entered == offBoard) continue;
-      const auto target = static_cast<std::size_t>(entered);
-      if (region_.Holds(target)) continue;
-      if (board_.cells[target] != Exit) {
-        const std::uint16_t distance = reach_.Distance(target);
-        if (distance == LowerBound::never) continue;  // no way to a win from there, ever
-        // The child's f is at least this: pressed once the search reaches it.
-        const int least = presses + cost + std::max(static_cast<int>(distance), own - cost);
-        if (least > f + storedAbove) {
-          held = std::min(held, least);
-          continue;
-        }
+    // Every press that is not a plain step either moves the player to the cell it enters or
+    // changes nothing: off the board, into a wall or a block that does not move.
+    const auto target = static_cast<std::size_t>(Beyond(at, direction));
+    if (board_.cells[target] != Exit) {
+      const std::uint16_t distance = reach_.Distance(target);
+      if (distance == LowerBound::never) continue;  // no way to a win from there, ever
+      // The child's f is at least this: pressed once the search reaches it.
+      int least = presses + cost + std::max(static_cast<int>(distance), own - cost);
+      // A push onto plain floor changes no water: the parent's summary bounds it unpressed.
+      const int beyond = Beyond(target, direction);
+      if (least <= f + storedAbove && board_.cells[target] == Block && beyond != offBoard &&
+          board_.cells[static_cast<std::size_t>(beyond)] == Floor) {
+        const std::uint16_t water = bound_.PushedWater(target, static_cast<std::size_t>(beyond));
+        if (water == LowerBound::never) continue;  // too few blocks left for the water
+        least = std::max(least, presses + cost + water);
       }
-      rules_.Press(walked_, there, direction);
-      if (rules_.won) {
-        frontier.Win(presses + cost, at, walked_, direction, from, presses, key);
+      if (least > f + storedAbove) {
+        held = std::min(held, least);
         continue;
       }
-      const Position next = rules_.position();
-      const std::size_t nextCell = Board::Index(next.x, next.y);
-      if (nextCell == at && rules_.board == walked_) continue;  // nothing changed
-      const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
-      if (bound == LowerBound::never) continue;  // no way to a win from there, ever
-      const int childF = presses + cost + bound;
-      if (childF > f + storedAbove) {
-        held = std::min(held, childF);
-        continue;
-      }
-      std::uint64_t* child = Child();
-      codec_.Update(key, board_, rules_.board, next, child);
-      if (std::equal(child, child + words_, key)) continue;
-      if (!frontier.Offer(child, presses + cost, childF)) return;
     }
+    rules_.Press(walked_, there, direction);
+    if (rules_.won) {
+      frontier.Win(presses + cost, at, walked_, direction, from, presses, key);
+      continue;
+    }
+    const Position next = rules_.position();
+    const std::size_t nextCell = Board::Index(next.x, next.y);
+    if (nextCell == at && rules_.board == walked_) continue;  // nothing changed
+    const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
+    if (bound == LowerBound::never) continue;  // no way to a win from there, ever
+    const int childF = presses + cost + bound;
+    if (childF > f + storedAbove) {
+      held = std::min(held, childF);
+      continue;
+    }
+    std::uint64_t* child = Child();
+    codec_.Update(key, board_, rules_.board, next, child);
+    if (std::equal(child, child + words_, key)) continue;
+    if (!frontier.Offer(child, presses + cost, childF)) return;
   }
   if (held != noneHeld) frontier.Defer(key, presses, held);
 }

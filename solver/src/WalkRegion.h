@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,29 +15,129 @@
 
 namespace velmora::detail {
 
+// A set of cells, bit x of row y the cell (x, y): four rows to a word.
+struct CellBits {
+  std::array<std::uint64_t, 4> words{};
+
+  static constexpr CellBits One(std::size_t cell) {
+    CellBits one;
+    one.words[cell / 64] = std::uint64_t{1} << (cell % 64);
+    return one;
+  }
+  constexpr bool Empty() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
+  constexpr CellBits operator|(const CellBits& other) const {
+    return Each(other, [](auto a, auto b) { return a | b; });
+  }
+  constexpr CellBits operator&(const CellBits& other) const {
+    return Each(other, [](auto a, auto b) { return a & b; });
+  }
+  constexpr CellBits operator~() const {
+    return Each(*this, [](auto a, auto) { return ~a; });
+  }
+  // Each cell moved one row up or down, or one column left or right (across the ends of the
+  // rows: the caller masks the column that wraps).
+  constexpr CellBits Up() const { return Shifted(-static_cast<int>(boardSize)); }
+  constexpr CellBits Down() const { return Shifted(static_cast<int>(boardSize)); }
+  constexpr CellBits Left() const { return Shifted(-1); }
+  constexpr CellBits Right() const { return Shifted(1); }
+
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    for (std::size_t word = 0; word < words.size(); ++word) {
+      for (std::uint64_t bits = words[word]; bits != 0; bits &= bits - 1) {
+        visit(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+      }
+    }
+  }
+
+ private:
+  template <class Op>
+  constexpr CellBits Each(const CellBits& other, Op op) const {
+    CellBits result;
+    for (std::size_t i = 0; i < words.size(); ++i) result.words[i] = op(words[i], other.words[i]);
+    return result;
+  }
+  // Towards higher cells by `by`, or lower ones by -by (1 to 63).
+  constexpr CellBits Shifted(int by) const {
+    CellBits result;
+    if (by > 0) {
+      const auto n = static_cast<unsigned>(by);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        result.words[i] = words[i] << n | (i == 0 ? 0 : words[i - 1] >> (64 - n));
+      }
+    } else {
+      const auto n = static_cast<unsigned>(-by);
+      for (std::size_t i = 0; i < words.size(); ++i) {
+        result.words[i] = words[i] >> n | (i + 1 == words.size() ? 0 : words[i + 1] << (64 - n));
+      }
+    }
+    return result;
+  }
+};
+
+constexpr CellBits Column(std::size_t x) {
+  CellBits column;
+  for (std::size_t y = 0; y < boardSize; ++y) {
+    column.words[(y * boardSize + x) / 64] |= std::uint64_t{1} << ((y * boardSize + x) % 64);
+  }
+  return column;
+}
+inline constexpr CellBits notLeftmost = ~Column(0);
+inline constexpr CellBits notRightmost = ~Column(boardSize - 1);
+
 class WalkRegion {
  public:
   static constexpr std::uint16_t outside = 0xFFFF;
 
   // The cells that plain steps reach from `cell`, where the player stands on `board`, with the
   // fewest steps to each; `cell` alone where it does not hold Player (crumbling floor, say).
+  // Found a whole step at a time on the board's cells as bits: a room is crossed in a few dozen
+  // steps, where a cell at a time would branch on every neighbour of every cell.
   void From(const Board& board, std::size_t cell) {
     for (const std::uint8_t reached : cells_) steps_[reached] = outside;
     cells_.clear();
-    Reach(cell, 0);
-    if (board.cells[cell] != Player) return;
-    for (std::size_t head = 0; head < cells_.size(); ++head) {
-      const std::size_t at = cells_[head];
+    leaves_.clear();
+    layers_.clear();
+    const CellBits floor = board.cells[cell] == Player ? FloorOf(board) : CellBits{};
+    CellBits reached = CellBits::One(cell);
+    layers_.push_back(reached);
+    for (;;) {
+      const CellBits& last = layers_.back();
+      const CellBits next =
+          (last.Up() | last.Down() | (last.Left() & notRightmost) | (last.Right() & notLeftmost)) &
+          floor & ~reached;
+      if (next.Empty()) break;
+      reached = reached | next;
+      layers_.push_back(next);
+    }
+    // A press leaves the region where the cell it leads to is on the board and not reached.
+    const CellBits out = ~reached;
+    const std::array<CellBits, 4> leaving{reached & out.Down(), reached & out.Left() & notRightmost,
+                                          reached & out.Up(), reached & out.Right() & notLeftmost};
+    for (std::size_t steps = 0; steps < layers_.size(); ++steps) {
+      layers_[steps].ForEach([&](std::size_t at) {
+        steps_[at] = static_cast<std::uint16_t>(steps);
+        cells_.push_back(static_cast<std::uint8_t>(at));
+      });
       for (const Direction direction : directions) {
-        const int next = Beyond(at, direction);
-        if (next == offBoard || steps_[static_cast<std::size_t>(next)] != outside) continue;
-        if (board.cells[static_cast<std::size_t>(next)] != Floor) continue;
-        Reach(static_cast<std::size_t>(next), steps_[at] + 1);
+        (layers_[steps] & leaving[static_cast<std::size_t>(direction)])
+            .ForEach([&](std::size_t at) {
+              leaves_.push_back(Leave{static_cast<std::uint8_t>(at), direction});
+            });
       }
     }
   }
 
-  // In the order of their steps from the first, that one first.
+  // A press that leads out of the region: from `cell`, the key of `direction`, towards a cell on
+  // the board that is not in it.
+  struct Leave {
+    std::uint8_t cell;
+    Direction direction;
+  };
+  // Every such press, by the steps to its cell: the cheaper children first.
+  const std::vector<Leave>& leaves() const { return leaves_; }
+
+  // By their steps from the first, that one first.
   const std::vector<std::uint8_t>& cells() const { return cells_; }
   // Fewest plain steps to `cell`, or outside.
   std::uint16_t Steps(std::size_t cell) const { return steps_[cell]; }
@@ -59,13 +160,18 @@ class WalkRegion {
   }
 
  private:
-  void Reach(std::size_t cell, int steps) {
-    steps_[cell] = static_cast<std::uint16_t>(steps);
-    cells_.push_back(static_cast<std::uint8_t>(cell));
+  static CellBits FloorOf(const Board& board) {
+    CellBits floor;
+    for (std::size_t cell = 0; cell < cellCount; ++cell) {
+      floor.words[cell / 64] |= std::uint64_t{board.cells[cell] == Floor} << (cell % 64);
+    }
+    return floor;
   }
 
   std::array<std::uint16_t, cellCount> steps_ = Outside();
   std::vector<std::uint8_t> cells_;
+  std::vector<Leave> leaves_;
+  std::vector<CellBits> layers_;  // the cells first reached after each number of steps
 
   static constexpr std::array<std::uint16_t, cellCount> Outside() {
     std::array<std::uint16_t, cellCount> steps{};

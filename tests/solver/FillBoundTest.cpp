@@ -147,6 +147,61 @@ TEST(FillBoundTest, NeverExceedsThePressesLeftAlongAShortestSolution) {
   }
 }
 
+// The bound of a push onto plain floor, found from the parent's summary alone, is at most the
+// bound of the board that the push makes, and hopeless only where that is; mostly it is equal.
+TEST(FillBoundTest, PushedBoundIsAtMostTheBoundOfThePushedBoard) {
+  constexpr KeyCode keys[] = {KeyUp, KeyRight, KeyDown, KeyLeft};
+  std::mt19937 random(13);
+  std::uniform_int_distribution<int> anyKey(0, 3);
+  int pushes = 0;
+  int equal = 0;
+  for (int round = 0; round < 600; ++round) {
+    const Board level = test::RandomWaterLevel(random, 2, 0);
+    HeadlessRules game;
+    StartLevel(game, level);
+    const Position start{game.playerX, game.playerY};
+    const Reachability reach(level, start);
+    const FillBound fill(level, start, reach);
+    if (!fill.active()) continue;
+    FillBound::Cache parentCache;
+    FillBound::Cache childCache;
+    FillBound::Blocks parent;
+    FillBound::Blocks child;
+    SearchRules press;
+    // The pushes from every state along random play.
+    for (int step = 0; step < 16 && game.wins == 0;
+         ++step, game.HandleKeyDown(static_cast<std::int16_t>(keys[anyKey(random)]), 0)) {
+      const std::size_t cell = Board::Index(game.playerX, game.playerY);
+      if (game.board.cells[cell] != Player) continue;
+      fill.Summarize(game.board, parentCache, parent);
+      fill.Bound(parent, cell);  // as the search asks of every parent before its children
+      for (const Direction d : directions) {
+        const int block = Beyond(cell, d);
+        if (block == offBoard || game.board.cells[static_cast<std::size_t>(block)] != Block) {
+          continue;
+        }
+        const int to = Beyond(static_cast<std::size_t>(block), d);
+        if (to == offBoard || game.board.cells[static_cast<std::size_t>(to)] != Floor) continue;
+        press.Press(game.board, Position{game.playerX, game.playerY}, d);
+        ASSERT_EQ(press.board.cells[static_cast<std::size_t>(to)], Block);
+        SCOPED_TRACE("round " + std::to_string(round) + ", push " +
+                     std::string(1, "URDL"[static_cast<int>(d)]) + "\n" +
+                     FormatLevelText(game.board));
+        fill.Summarize(press.board, childCache, child);
+        const std::uint16_t exact = fill.Bound(child, static_cast<std::size_t>(block));
+        const std::uint16_t pushed =
+            fill.PushedBound(parent, static_cast<std::size_t>(block), static_cast<std::size_t>(to));
+        EXPECT_LE(pushed, exact);
+        if (pushed == FillBound::never) EXPECT_EQ(exact, FillBound::never);
+        ++pushes;
+        equal += pushed == exact;
+      }
+    }
+  }
+  EXPECT_GT(pushes, 600) << "too few pushes tried";
+  EXPECT_GT(equal * 10, pushes * 8) << "the bound of a push is mostly the exact one";
+}
+
 // Boards where arrows carry a block or the player: the water's bound at the start against the
 // relaxed board's distance and the shortest solution, or the lack of one.
 TEST(FillBoundTest, CountsARideAsOnePress) {
