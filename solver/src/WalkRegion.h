@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "velmora/Board.h"
@@ -160,10 +161,18 @@ class WalkRegion {
   }
 
  private:
+  // Eight cells at a time: a byte's top bit marks a Floor (0) byte, and one multiplication
+  // gathers the eight marks into a byte.
   static CellBits FloorOf(const Board& board) {
+    static_assert(Floor == 0 && cellCount % 64 == 0);
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t gather = 0x0102040810204080ULL;
     CellBits floor;
-    for (std::size_t cell = 0; cell < cellCount; ++cell) {
-      floor.words[cell / 64] |= std::uint64_t{board.cells[cell] == Floor} << (cell % 64);
+    for (std::size_t cell = 0; cell < cellCount; cell += 8) {
+      std::uint64_t eight = 0;
+      std::memcpy(&eight, board.cells.data() + cell, sizeof eight);
+      const std::uint64_t zero = ~(((eight & low7) + low7) | eight | low7);
+      floor.words[cell / 64] |= ((zero >> 7) * gather >> 56) << (cell % 64);
     }
     return floor;
   }
