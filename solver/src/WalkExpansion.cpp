@@ -65,7 +65,7 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
     walked_.cells[standing] = Floor;
     walked_.cells[at] = board_.cells[from];
     standing = at;
-    const int cost = region_.Steps(at) + 1;
+    const int cost = leave.steps + 1;
     const Position there{static_cast<Coord>(at % boardSize), static_cast<Coord>(at / boardSize)};
     // Every press that is not a plain step either moves the player to the cell it enters or
     // changes nothing: off the board, into a wall or a block that does not move.

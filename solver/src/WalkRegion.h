@@ -26,6 +26,7 @@ struct CellBits {
     return one;
   }
   constexpr bool Empty() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
+  constexpr bool Has(std::size_t cell) const { return (words[cell / 64] >> (cell % 64)) & 1U; }
   constexpr CellBits operator|(const CellBits& other) const {
     return Each(other, [](auto a, auto b) { return a | b; });
   }
@@ -93,10 +94,15 @@ class WalkRegion {
   // The cells that plain steps reach from `cell`, where the player stands on `board`, with the
   // fewest steps to each; `cell` alone where it does not hold Player (crumbling floor, say).
   // Found a whole step at a time on the board's cells as bits: a room is crossed in a few dozen
-  // steps, where a cell at a time would branch on every neighbour of every cell.
+  // steps, where a cell at a time would branch on every neighbour of every cell. The steps to
+  // each cell are written out only when asked for: the search asks for the presses that leave
+  // the region, which carry their steps.
   void From(const Board& board, std::size_t cell) {
-    for (const std::uint8_t reached : cells_) steps_[reached] = outside;
-    cells_.clear();
+    if (written_) {
+      for (const std::uint8_t reached : cells_) steps_[reached] = outside;
+      cells_.clear();
+      written_ = false;
+    }
     leaves_.clear();
     layers_.clear();
     const CellBits floor = board.cells[cell] == Player ? FloorOf(board) : CellBits{};
@@ -115,42 +121,43 @@ class WalkRegion {
     const CellBits out = ~reached;
     const std::array<CellBits, 4> leaving{reached & out.Down(), reached & out.Left() & notRightmost,
                                           reached & out.Up(), reached & out.Right() & notLeftmost};
+    const CellBits anyLeaving = leaving[0] | leaving[1] | leaving[2] | leaving[3];
     for (std::size_t steps = 0; steps < layers_.size(); ++steps) {
-      layers_[steps].ForEach([&](std::size_t at) {
-        steps_[at] = static_cast<std::uint16_t>(steps);
-        cells_.push_back(static_cast<std::uint8_t>(at));
+      (layers_[steps] & anyLeaving).ForEach([&](std::size_t at) {
+        for (const Direction direction : directions) {
+          if (leaving[static_cast<std::size_t>(direction)].Has(at)) {
+            leaves_.push_back(
+                Leave{static_cast<std::uint8_t>(at), direction, static_cast<std::uint16_t>(steps)});
+          }
+        }
       });
-      for (const Direction direction : directions) {
-        (layers_[steps] & leaving[static_cast<std::size_t>(direction)])
-            .ForEach([&](std::size_t at) {
-              leaves_.push_back(Leave{static_cast<std::uint8_t>(at), direction});
-            });
-      }
     }
   }
 
-  // A press that leads out of the region: from `cell`, the key of `direction`, towards a cell on
-  // the board that is not in it.
+  // A press that leads out of the region: from `cell`, `steps` plain steps from the first, the
+  // key of `direction`, towards a cell on the board that is not in the region.
   struct Leave {
     std::uint8_t cell;
     Direction direction;
+    std::uint16_t steps;
   };
-  // Every such press, by the steps to its cell: the cheaper children first.
+  // Every such press, by its steps: the cheaper children first.
   const std::vector<Leave>& leaves() const { return leaves_; }
 
   // By their steps from the first, that one first.
-  const std::vector<std::uint8_t>& cells() const { return cells_; }
+  const std::vector<std::uint8_t>& cells() const { return Written().cells_; }
   // Fewest plain steps to `cell`, or outside.
-  std::uint16_t Steps(std::size_t cell) const { return steps_[cell]; }
-  bool Holds(std::size_t cell) const { return steps_[cell] != outside; }
+  std::uint16_t Steps(std::size_t cell) const { return Written().steps_[cell]; }
+  bool Holds(std::size_t cell) const { return Steps(cell) != outside; }
 
   // The keys of a shortest walk from `cell` to the first cell, appended to `keys`: at each cell
   // the first direction (in the order of `directions`) that comes a step nearer.
   void AppendWalkFrom(std::size_t cell, std::vector<KeyCode>& keys) const {
-    while (steps_[cell] != 0) {
+    const std::array<std::uint16_t, cellCount>& steps = Written().steps_;
+    while (steps[cell] != 0) {
       for (const Direction direction : directions) {
         const int next = Beyond(cell, direction);
-        if (next == offBoard || steps_[static_cast<std::size_t>(next)] + 1 != steps_[cell]) {
+        if (next == offBoard || steps[static_cast<std::size_t>(next)] + 1 != steps[cell]) {
           continue;
         }
         keys.push_back(KeyOf(direction));
@@ -177,10 +184,25 @@ class WalkRegion {
     return floor;
   }
 
-  std::array<std::uint16_t, cellCount> steps_ = Outside();
-  std::vector<std::uint8_t> cells_;
+  // The steps to each cell and the cells in their order, from the layers.
+  const WalkRegion& Written() const {
+    if (!written_) {
+      for (std::size_t steps = 0; steps < layers_.size(); ++steps) {
+        layers_[steps].ForEach([&](std::size_t at) {
+          steps_[at] = static_cast<std::uint16_t>(steps);
+          cells_.push_back(static_cast<std::uint8_t>(at));
+        });
+      }
+      written_ = true;
+    }
+    return *this;
+  }
+
   std::vector<Leave> leaves_;
   std::vector<CellBits> layers_;  // the cells first reached after each number of steps
+  mutable bool written_ = false;  // whether steps_ and cells_ are the layers'
+  mutable std::array<std::uint16_t, cellCount> steps_ = Outside();
+  mutable std::vector<std::uint8_t> cells_;
 
   static constexpr std::array<std::uint16_t, cellCount> Outside() {
     std::array<std::uint16_t, cellCount> steps{};

@@ -64,7 +64,8 @@ void ExpectSameWalk(const Board& board, std::size_t start, WalkRegion& region) {
   std::uint16_t lastSteps = 0;
   for (const WalkRegion::Leave leave : region.leaves()) {
     ASSERT_TRUE(leaves.emplace(leave.cell, leave.direction).second) << "twice: " << +leave.cell;
-    ASSERT_GE(region.Steps(leave.cell), lastSteps) << "leaves come by their steps";
+    ASSERT_EQ(leave.steps, region.Steps(leave.cell));
+    ASSERT_GE(leave.steps, lastSteps) << "leaves come by their steps";
     lastSteps = region.Steps(leave.cell);
   }
   EXPECT_EQ(leaves, expected.leaves);
