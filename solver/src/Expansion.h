@@ -4,9 +4,12 @@
 // expansion owns how a state's children are made and bounded.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "OpenBuckets.h"
 #include "Position.h"
@@ -53,22 +56,25 @@ class Frontier {
         staged_(words, keyBytes, chunks) {}
 
   // Offers a child reached with `presses` presses whose f is `f`. False when a limit stops the
-  // search: the state's other children are not needed then. Inlined into the expansion's loop,
-  // which it is part of: a call there costs a hard level a per cent of its time.
-  [[gnu::always_inline]] bool Offer(const std::uint64_t* child, int presses, int f) {
-    switch (set_.Insert(child, presses, counted_)) {
-      case StateSet::Offer::Added:
-        if (!counted_) {
-          std::atomic_ref<std::uint64_t>(added_).fetch_add(1, std::memory_order_relaxed);
-        }
-        [[fallthrough]];
-      case StateSet::Offer::Lowered:
-        if (!staged_.Append(f, presses, child)) halt_.Set(Stop::MemoryLimit);
-        return true;
-      case StateSet::Offer::Known: return true;
-      case StateSet::Offer::StateLimit: halt_.Set(Stop::StateLimit); return false;
-      case StateSet::Offer::MemoryLimit: halt_.Set(Stop::MemoryLimit); return false;
-      case StateSet::Offer::PressLimit: halt_.NoteTooDeep(); return true;
+  // search: the state's other children are not needed then. The child waits among a few others
+  // while its slot in the set is fetched from memory, which most children's slots are not in
+  // yet; Flush places them all.
+  bool Offer(const std::uint64_t* child, int presses, int f) {
+    if (waiting_ == waitingMost && !Flush()) return false;
+    std::copy(child, child + words_, waitingKeys_.data() + waiting_ * words_);
+    waitingPresses_[waiting_] = presses;
+    waitingF_[waiting_] = f;
+    ++waiting_;
+    set_.Prefetch(child);
+    return true;
+  }
+  // Places the children still waiting, in the order offered; false when a limit stops the
+  // search (the others are dropped then).
+  bool Flush() {
+    const std::size_t waiting = waiting_;
+    waiting_ = 0;
+    for (std::size_t i = 0; i < waiting; ++i) {
+      if (!Place(waitingKeys_.data() + i * words_, waitingPresses_[i], waitingF_[i])) return false;
     }
     return true;
   }
@@ -105,12 +111,38 @@ class Frontier {
   const PressChoice& win() const { return win_; }
 
  private:
+  // Puts one offered child in the set and, where it is new or lowered, in the staged keys.
+  bool Place(const std::uint64_t* child, int presses, int f) {
+    switch (set_.Insert(child, presses, counted_)) {
+      case StateSet::Offer::Added:
+        if (!counted_) {
+          std::atomic_ref<std::uint64_t>(added_).fetch_add(1, std::memory_order_relaxed);
+        }
+        [[fallthrough]];
+      case StateSet::Offer::Lowered:
+        if (!staged_.Append(f, presses, child)) halt_.Set(Stop::MemoryLimit);
+        return true;
+      case StateSet::Offer::Known: return true;
+      case StateSet::Offer::StateLimit: halt_.Set(Stop::StateLimit); return false;
+      case StateSet::Offer::MemoryLimit: halt_.Set(Stop::MemoryLimit); return false;
+      case StateSet::Offer::PressLimit: halt_.NoteTooDeep(); return true;
+    }
+    return true;
+  }
+
+  // Enough children to cover the time a slot takes to come from memory.
+  static constexpr std::size_t waitingMost = 8;
+
   StateSet& set_;
   Halt& halt_;
   std::size_t words_;
   bool counted_ = true;
   StagedKeys staged_;
   PressChoice win_;
+  std::vector<std::uint64_t> waitingKeys_ = std::vector<std::uint64_t>(waitingMost * words_);
+  std::array<int, waitingMost> waitingPresses_{};
+  std::array<int, waitingMost> waitingF_{};
+  std::size_t waiting_ = 0;
   alignas(std::atomic_ref<std::uint64_t>::required_alignment) std::uint64_t added_ = 0;
 };
 

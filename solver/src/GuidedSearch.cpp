@@ -215,7 +215,10 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
     try {
       for (;;) {
         const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
-        if (begin >= count) return;
+        if (begin >= count) {
+          worker.frontier.Flush();  // false only where a limit stopped the search
+          return;
+        }
         const std::size_t end = std::min(begin + chunk, count);
         KeyList::Place place = keys.Locate(begin);
         for (std::size_t i = begin; i < end; ++i) {

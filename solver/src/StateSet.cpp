@@ -270,6 +270,8 @@ bool StateSet::Grow(Shard& shard) {
   if (shard.capacity != 0) Retire(std::move(shard.slots), Held(shard.capacity));
   shard.slots = std::move(grown.slots);
   shard.capacity = capacity;
+  shard.seenSlots.store(shard.slots.get(), std::memory_order_relaxed);
+  shard.seenCapacity.store(capacity, std::memory_order_relaxed);
   return true;
 }
 

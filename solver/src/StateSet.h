@@ -70,6 +70,18 @@ class StateSet {
   std::size_t maxStates() const { return maxStates_; }
   // The presses recorded for `key`, or -1 if it is not stored.
   int Presses(const std::uint64_t* key) const;
+  // Starts fetching the slot where `key` is looked for into the cache, without waiting for it
+  // or taking the shard's lock: what it reads may be a moment old, and a prefetch never fails.
+  void Prefetch(const std::uint64_t* key) const {
+    const Probe probe = ProbeFor(key);
+    const Shard& shard = shards_[probe.shard];
+    __builtin_prefetch(&shard, 1);
+    const std::uint8_t* slots = shard.seenSlots.load(std::memory_order_relaxed);
+    const std::size_t capacity = shard.seenCapacity.load(std::memory_order_relaxed);
+    if (slots != nullptr) {
+      __builtin_prefetch(slots + ((std::uint64_t{probe.spot} * capacity) >> 32) * slotBytes_);
+    }
+  }
 
   // Unmaps the arrays that shards have grown out of since the last call; returns whether there
   // were any. Unmapping stalls every thread of the process a moment, so the search does it
@@ -123,6 +135,9 @@ class StateSet {
     std::unique_ptr<std::uint8_t[], SlotsFree> slots;
     std::size_t capacity = 0;
     std::size_t count = 0;
+    // The same slots and capacity for Prefetch, which reads them without the lock.
+    std::atomic<const std::uint8_t*> seenSlots{nullptr};
+    std::atomic<std::size_t> seenCapacity{0};
   };
 
   // Where a key belongs: its shard, its place within the shard as a fraction of 2^32, and for
