@@ -215,7 +215,7 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
     try {
       for (;;) {
         const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
-        if (begin >= count) return;
+        if (begin >= count) break;
         const std::size_t end = std::min(begin + chunk, count);
         KeyList::Place place = keys.Locate(begin);
         for (std::size_t i = begin; i < end; ++i) {
@@ -229,6 +229,8 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
           worker.expansion->Expand(key, presses, f, worker.frontier);
         }
       }
+      // The new keys packed here, in parallel, rather than when they join the buckets.
+      if (!worker.frontier.staged().Seal()) halt_.Set(Stop::MemoryLimit);
     } catch (const CodecFailure&) {
       halt_.Set(Stop::CodecFailure);
     } catch (const std::bad_alloc&) {
