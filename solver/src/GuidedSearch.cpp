@@ -215,10 +215,7 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
     try {
       for (;;) {
         const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
-        if (begin >= count) {
-          worker.frontier.Flush();  // false only where a limit stopped the search
-          return;
-        }
+        if (begin >= count) break;
         const std::size_t end = std::min(begin + chunk, count);
         KeyList::Place place = keys.Locate(begin);
         for (std::size_t i = begin; i < end; ++i) {
@@ -232,6 +229,9 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
           worker.expansion->Expand(key, presses, f, worker.frontier);
         }
       }
+      // The children still waiting placed, and the new keys packed here, in parallel, rather
+      // than when they join the buckets (false only where a limit stopped the search).
+      if (worker.frontier.Flush() && !worker.frontier.staged().Seal()) halt_.Set(Stop::MemoryLimit);
     } catch (const CodecFailure&) {
       halt_.Set(Stop::CodecFailure);
     } catch (const std::bad_alloc&) {

@@ -26,6 +26,14 @@ class StagedKeys {
     return lists_.try_emplace(BucketId{f, presses}, words_, keyBytes_, *chunks_)
         .first->second.Append(key);
   }
+  // Packs the raw keys of every list, on the worker's thread, so that joining them copies no
+  // more than a chunk's packed bytes; false if the memory limit refused the room.
+  bool Seal() {
+    for (auto& [id, keys] : lists_) {
+      if (!keys.Seal()) return false;
+    }
+    return true;
+  }
 
  private:
   friend class OpenBuckets;

@@ -192,7 +192,9 @@ TEST(FillBoundTest, PushedBoundIsAtMostTheBoundOfThePushedBoard) {
         const std::uint16_t pushed =
             fill.PushedBound(parent, static_cast<std::size_t>(block), static_cast<std::size_t>(to));
         EXPECT_LE(pushed, exact);
-        if (pushed == FillBound::never) EXPECT_EQ(exact, FillBound::never);
+        if (pushed == FillBound::never) {
+          EXPECT_EQ(exact, FillBound::never);
+        }
         ++pushes;
         equal += pushed == exact;
       }

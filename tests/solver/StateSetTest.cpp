@@ -1,5 +1,6 @@
 // The guided search's stores on their own: the state set keeps every key whole through its
-// packing and growth, for each layout; open-bucket key lists keep every key through joins.
+// packing and growth, for each layout; open-bucket key lists keep every key through joins and
+// packing, read from any index, and within the memory limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -208,6 +209,158 @@ TEST(StateSetTest, AKeyListStopsAtTheMemoryLimit) {
   EXPECT_TRUE(memory.exhausted());
   const std::vector<Key> same(appended, key);
   EXPECT_TRUE(Contents(list, 2) == std::multiset<Key>(same.begin(), same.end()));
+}
+
+// Keys of `bits` bits, with repeats (a list may hold a key twice) and runs of keys close to
+// each other, as packing meets them.
+std::vector<Key> KeysWithRepeats(int words, int bits, std::size_t count, std::uint32_t seed) {
+  std::mt19937_64 random(seed);
+  std::vector<Key> keys;
+  while (keys.size() < count) {
+    Key key(static_cast<std::size_t>(words));
+    for (auto& word : key) word = random();
+    if (keys.size() % 3 == 1) key = keys[random() % keys.size()];
+    if (keys.size() % 3 == 2) key[0] = keys.back()[0] + random() % 1000;
+    for (int w = 0; w < words; ++w) {
+      const int used = std::clamp(bits - 64 * w, 0, 64);
+      if (used < 64) key[static_cast<std::size_t>(w)] &= (std::uint64_t{1} << used) - 1;
+    }
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+struct PackCase {
+  int words;
+  int bits;
+  std::size_t count;
+  bool sealed;  // else the last keys stay raw
+};
+
+TEST(StateSetTest, PackedKeyListsReadEveryKeyFromAnyIndex) {
+  // One key, a group and one key either side, full raw chunks of 6 and 16 bytes, the widest keys.
+  const std::size_t full47 = ChunkPool::chunkBytes / 6;
+  const PackCase cases[] = {
+      {1, 5, 300, true},          {1, 13, 63, true},
+      {1, 13, 64, false},         {1, 13, 65, true},
+      {1, 47, 1, true},           {1, 47, full47, false},
+      {1, 47, full47 + 1, false}, {1, 47, 3 * full47 + 100, true},
+      {1, 63, 5000, true},        {1, 64, 5000, false},
+      {2, 70, 4000, true},        {2, 100, 1, true},
+      {2, 128, 3000, true},       {2, 128, 2 * ChunkPool::chunkBytes / 16, false}};
+  for (const PackCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " keys of " + std::to_string(c.bits) + " bits" +
+                 (c.sealed ? ", sealed" : ""));
+    const auto bytes = static_cast<std::size_t>(c.bits + 7) / 8;
+    MemoryCount memory(std::size_t{64} << 20);
+    {
+      ChunkPool pool(memory);
+      KeyList list(c.words, bytes, pool);
+      const std::vector<Key> keys = KeysWithRepeats(c.words, c.bits, c.count, 5);
+      for (const Key& key : keys) ASSERT_TRUE(list.Append(key.data()));
+      if (c.sealed) {
+        ASSERT_TRUE(list.Seal());
+      }
+      EXPECT_EQ(list.size(), keys.size());
+      EXPECT_TRUE(Contents(list, c.words) == std::multiset<Key>(keys.begin(), keys.end()));
+      // The keys in the list's order, read from the start, against reads that start anywhere
+      // and that skip keys.
+      std::vector<Key> order(keys.size(), Key(static_cast<std::size_t>(c.words)));
+      list.Index();
+      KeyList::Place start = list.Locate(0);
+      for (std::size_t i = 0; i < order.size(); ++i) list.Read(i, start, order[i].data());
+      std::mt19937_64 random(7);
+      std::vector<std::size_t> firsts = {0, 1, 63, 64, 65, keys.size() / 2, keys.size() - 1};
+      for (int i = 0; i < 20; ++i) firsts.push_back(random() % keys.size());
+      Key key(static_cast<std::size_t>(c.words));
+      for (const std::size_t first : firsts) {
+        if (first >= keys.size()) continue;
+        KeyList::Place place = list.Locate(first);
+        for (std::size_t i = first; i < std::min(keys.size(), first + 200); ++i) {
+          list.Read(i, place, key.data());
+          ASSERT_EQ(key, order[i]) << "from " << first << ", key " << i;
+        }
+        const std::size_t step = 1 + first % 97;
+        place = list.Locate(first);
+        for (std::size_t i = first; i < keys.size(); i += step) {
+          list.Read(i, place, key.data());
+          ASSERT_EQ(key, order[i]) << "from " << first << " by " << step << ", key " << i;
+        }
+      }
+    }
+    EXPECT_EQ(memory.used(), 0U);
+  }
+}
+
+TEST(StateSetTest, PackedKeyListsJoinedManyTimesKeepEveryKey) {
+  // As an open bucket takes the staged keys of every worker after each bucket: lists of all
+  // sizes, sealed by their workers or not, into one.
+  MemoryCount memory(std::size_t{64} << 20);
+  {
+    ChunkPool pool(memory);
+    KeyList bucket(1, 6, pool);
+    std::multiset<Key> all;
+    std::mt19937_64 random(3);
+    for (int round = 0; round < 60; ++round) {
+      KeyList staged(1, 6, pool);
+      const std::size_t count = round % 5 == 0 ? 3000 + random() % 5000 : random() % 300;
+      for (const Key& key : KeysWithRepeats(1, 47, count, static_cast<std::uint32_t>(round))) {
+        ASSERT_TRUE(staged.Append(key.data()));
+        all.insert(key);
+      }
+      if (round % 2 == 0) {
+        ASSERT_TRUE(staged.Seal());
+      }
+      ASSERT_TRUE(bucket.Join(staged));
+      EXPECT_TRUE(staged.empty());
+    }
+    EXPECT_EQ(bucket.size(), all.size());
+    EXPECT_TRUE(Contents(bucket, 1) == all);
+  }
+  EXPECT_EQ(memory.used(), 0U);
+}
+
+TEST(StateSetTest, PackedKeysTakeTheBytesOfTheirDifferences) {
+  // 47-bit keys as close as 40000 keys among 2^32: about three bytes a key instead of six.
+  MemoryCount memory(std::size_t{64} << 20);
+  ChunkPool pool(memory);
+  KeyList list(1, 6, pool);
+  std::mt19937_64 random(11);
+  const std::uint64_t high = std::uint64_t{0x5A5A} << 32;
+  const std::size_t count = 40000;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t key = high | (random() & 0xFFFFFFFF);
+    ASSERT_TRUE(list.Append(&key));
+  }
+  ASSERT_TRUE(list.Seal());
+  EXPECT_LT(list.MemoryBytes(), count * 4);
+  EXPECT_LE(list.MemoryBytes(), memory.used());
+}
+
+TEST(StateSetTest, APackedKeyListRefusedItsRoomKeepsItsKeys) {
+  // Raw chunks fill until packing one needs room that the limit refuses; the list then holds
+  // what it had, and a join that is refused leaves the joining list whole.
+  MemoryCount memory(std::size_t{64} << 10);
+  {
+    ChunkPool pool(memory);
+    KeyList list(1, 6, pool);
+    const std::vector<Key> keys = RandomKeys(1, 47, 40000, 13);
+    std::size_t appended = 0;
+    while (appended < keys.size() && list.Append(keys[appended].data())) ++appended;
+    ASSERT_LT(appended, keys.size());
+    EXPECT_TRUE(memory.exhausted());
+    EXPECT_LE(memory.used(), memory.limit());
+    EXPECT_FALSE(list.Seal());
+    const std::multiset<Key> held(keys.begin(), keys.begin() + static_cast<long>(appended));
+    EXPECT_EQ(list.size(), appended);
+    EXPECT_TRUE(Contents(list, 1) == held);
+    KeyList other(1, 6, pool);
+    EXPECT_FALSE(other.Append(keys.back().data()) && list.Join(other));
+    EXPECT_TRUE(other.empty());
+    EXPECT_EQ(list.size(), appended);
+    EXPECT_TRUE(Contents(list, 1) == held);
+  }
+  EXPECT_EQ(memory.used(), 0U);
 }
 
 }  // namespace
