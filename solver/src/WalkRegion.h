@@ -28,13 +28,19 @@ struct CellBits {
   constexpr bool Empty() const { return (words[0] | words[1] | words[2] | words[3]) == 0; }
   constexpr bool Has(std::size_t cell) const { return (words[cell / 64] >> (cell % 64)) & 1U; }
   constexpr CellBits operator|(const CellBits& other) const {
-    return Each(other, [](auto a, auto b) { return a | b; });
+    CellBits result;
+    for (std::size_t i = 0; i < words.size(); ++i) result.words[i] = words[i] | other.words[i];
+    return result;
   }
   constexpr CellBits operator&(const CellBits& other) const {
-    return Each(other, [](auto a, auto b) { return a & b; });
+    CellBits result;
+    for (std::size_t i = 0; i < words.size(); ++i) result.words[i] = words[i] & other.words[i];
+    return result;
   }
   constexpr CellBits operator~() const {
-    return Each(*this, [](auto a, auto) { return ~a; });
+    CellBits result;
+    for (std::size_t i = 0; i < words.size(); ++i) result.words[i] = ~words[i];
+    return result;
   }
   // Each cell moved one row up or down, or one column left or right (across the ends of the
   // rows: the caller masks the column that wraps).
@@ -53,12 +59,6 @@ struct CellBits {
   }
 
  private:
-  template <class Op>
-  constexpr CellBits Each(const CellBits& other, Op op) const {
-    CellBits result;
-    for (std::size_t i = 0; i < words.size(); ++i) result.words[i] = op(words[i], other.words[i]);
-    return result;
-  }
   // Towards higher cells by `by`, or lower ones by -by (1 to 63).
   constexpr CellBits Shifted(int by) const {
     CellBits result;
