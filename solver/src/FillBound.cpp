@@ -340,17 +340,21 @@ void FillBound::Match(const Blocks& blocks, std::size_t needed) const {
     for (std::size_t layer = 0; layer < needed; ++layer) {
       const std::uint16_t pushes = blocks.layerPushes[i][layer];
       if (pushes == never) continue;
-      const std::size_t rest = full ^ std::size_t{1} << layer;
-      // Every split of the other crossings between the blocks before and those after.
-      for (std::size_t part = rest;; part = (part - 1) & rest) {
-        blocks.matched[i] = std::min(
-            blocks.matched[i], pushes + blocks.before[i][part] + blocks.after[i + 1][rest ^ part]);
-        if (part == 0) break;
-      }
+      blocks.matched[i] = std::min(
+          blocks.matched[i], pushes + MatchedWithout(blocks, i, full ^ std::size_t{1} << layer));
     }
     blocks.matched[i] = blocks.matched[i] < none ? blocks.matched[i] + afterLastFill_ : never;
   }
   blocks.matchedFor = needed;
+}
+
+std::uint32_t FillBound::MatchedWithout(const Blocks& blocks, std::size_t i, std::size_t mask) {
+  std::uint32_t best = noMatching;
+  for (std::size_t part = mask;; part = (part - 1) & mask) {
+    best = std::min(best, blocks.before[i][part] + blocks.after[i + 1][mask ^ part]);
+    if (part == 0) break;
+  }
+  return best;
 }
 
 std::uint16_t FillBound::Bound(const Blocks& blocks, std::size_t cell) const {
@@ -406,13 +410,7 @@ std::uint16_t FillBound::PushedBound(const Blocks& parent, std::size_t from, std
   const std::size_t full = (std::size_t{1} << needed) - 1;
   // The best matching of the crossings of `mask` among the parent's blocks but the moved one.
   const auto others = [&](std::size_t mask) {
-    if (moved == count) return parent.before[count][mask];
-    std::uint32_t best = noMatching;
-    for (std::size_t part = mask;; part = (part - 1) & mask) {
-      best = std::min(best, parent.before[moved][part] + parent.after[moved + 1][mask ^ part]);
-      if (part == 0) break;
-    }
-    return best;
+    return moved == count ? parent.before[count][mask] : MatchedWithout(parent, moved, mask);
   };
   std::uint32_t withMoved = noMatching;  // the best matching that uses the block on `to`
   if (pushes_[to] != never) {

@@ -116,6 +116,9 @@ class FillBound {
   void PushesInto(const std::array<bool, cellCount>& targets,
                   std::array<std::uint16_t, cellCount>& pushes) const;
   void Match(const Blocks& blocks, std::size_t needed) const;
+  // After Match: the best matching of the crossings of `mask` among the blocks but block `i`,
+  // from the best matchings of those before it and those after it, split every way.
+  static std::uint32_t MatchedWithout(const Blocks& blocks, std::size_t i, std::size_t mask);
 
   bool active_ = false;
   const Reachability& reach_;

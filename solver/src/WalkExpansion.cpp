@@ -8,7 +8,6 @@
 #include "WalkExpansion.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace velmora::detail {
 
@@ -95,12 +94,7 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
     }
     const Position next = rules_.position();
     const std::size_t nextCell = Board::Index(next.x, next.y);
-    // Nothing changed (into water, say): compared as bytes, which the element-wise comparison
-    // of boards is not compiled to.
-    if (nextCell == at &&
-        std::memcmp(rules_.board.cells.data(), walked_.cells.data(), cellCount) == 0) {
-      continue;
-    }
+    if (nextCell == at && rules_.board == walked_) continue;  // nothing changed (into water)
     const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
     if (bound == LowerBound::never) continue;  // no way to a win from there, ever
     const int childF = presses + cost + bound;

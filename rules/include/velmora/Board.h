@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "velmora/TileCode.h"
 
@@ -20,7 +22,11 @@ struct Board {
     return static_cast<std::size_t>(y) * boardSize + static_cast<std::size_t>(x);
   }
 
-  friend constexpr bool operator==(const Board&, const Board&) = default;
+  // As bytes at run time: the element-wise comparison of tile codes is not compiled to one.
+  friend constexpr bool operator==(const Board& a, const Board& b) {
+    if (std::is_constant_evaluated()) return a.cells == b.cells;
+    return std::memcmp(a.cells.data(), b.cells.data(), sizeof a.cells) == 0;
+  }
 };
 
 // How messages name cell (x, y): "(x, y)". Built by appending, which g++ 12 does not wrongly
