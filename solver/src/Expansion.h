@@ -79,6 +79,13 @@ class Frontier {
     return true;
   }
 
+  // Whether the child is stored already with at most `presses` presses, so that offering it
+  // would change nothing.
+  bool Known(const std::uint64_t* child, int presses) const {
+    const int stored = set_.Presses(child);
+    return stored >= 0 && stored <= presses;
+  }
+
   // Puts the state `key`, stored with `presses` presses, back into the open buckets at `f`, to
   // be expanded again there for the children it holds back until then. False when the memory
   // limit stops the search.

@@ -132,7 +132,8 @@ class Guided {
   static std::unique_ptr<Expansion> MakeExpansion(const Guided& search) {
     if (search.walks_) {
       return std::make_unique<WalkExpansion>(*search.codec_, search.reach_, search.fill_,
-                                             search.frozen_);
+                                             search.frozen_,
+                                             WalkExpansion::StoresAll(search.level_));
     }
     return std::make_unique<PressExpansion>(*search.codec_, search.reach_, search.fill_,
                                             search.frozen_);

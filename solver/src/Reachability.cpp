@@ -31,6 +31,7 @@ Reachability::Reachability(const Board& level, Position start) {
   // or the end of the arrows it rides, or a win. Stored backwards, to count presses from wins.
   std::vector<std::vector<std::uint8_t>> from(cellCount);
   std::vector<std::size_t> winning;
+  for (auto& lands : lands_) lands.fill(offBoard);
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
     if (!open[cell]) continue;
     bool wins = false;
@@ -38,6 +39,9 @@ Reachability::Reachability(const Board& level, Position start) {
       const int entered = Beyond(cell, direction);
       if (entered == offBoard) continue;
       const ArrowRide ride = RideFrom(level, static_cast<std::size_t>(entered));
+      if (!ride.closed) {
+        lands_[cell][static_cast<std::size_t>(direction)] = static_cast<std::int16_t>(ride.end);
+      }
       const auto lands = [&](std::size_t target) {
         if (!open[target]) return;
         from[target].push_back(static_cast<std::uint8_t>(cell));

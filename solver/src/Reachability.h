@@ -42,6 +42,15 @@ class Reachability {
   // Cells that hold Exit (the start position too if it does).
   const std::vector<std::size_t>& exits() const { return exits_; }
 
+  // Where the press of the key of `direction` from `cell` leaves the player if it moves it: the
+  // cell it enters, or the end of the arrows it enters (from there the player steps, pushes or
+  // wins); offBoard where the press leads off the board or round a ring of arrows and so never
+  // moves it; offBoard too where the player may never stand on `cell`. Arrows never change, so
+  // this holds on every board of the level.
+  int Lands(std::size_t cell, Direction direction) const {
+    return lands_[cell][static_cast<std::size_t>(direction)];
+  }
+
   // Whether the player may ever stand on `cell`.
   bool Open(std::size_t cell) const { return open_[cell]; }
 
@@ -52,6 +61,7 @@ class Reachability {
  private:
   std::array<std::uint16_t, cellCount> distance_{};
   std::array<bool, cellCount> open_{};
+  std::array<std::array<std::int16_t, 4>, cellCount> lands_{};
   // [direction][to]: the cells from which that direction's key leads there
   std::array<std::array<std::bitset<cellCount>, cellCount>, 4> leads_{};
   bool staysMayChange_ = false;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "CodecFailure.h"
+#include "velmora/ArrowRide.h"
 
 namespace velmora::detail {
 
@@ -45,6 +46,18 @@ TraceBack::TraceBack(const Board& level, Position start, const KeyCodec& codec, 
   for (Scratch& scratch : scratch_) {
     scratch.key.resize(words_ + 2 * padding);
     scratch.child.resize(words_ + 2 * padding);
+  }
+  for (std::size_t cell = 0; cell < cellCount; ++cell) {
+    if (!reach.Open(cell)) continue;
+    for (const Direction move : directions) {
+      const int entered = Beyond(cell, move);
+      if (entered == offBoard || !IsArrow(level.cells[static_cast<std::size_t>(entered)])) continue;
+      const ArrowRide ride = RideFrom(level, static_cast<std::size_t>(entered));
+      if (ride.closed || ride.end == offBoard || static_cast<std::size_t>(ride.end) == cell)
+        continue;
+      rides_.push_back(Ride{cell, move, static_cast<std::size_t>(ride.end),
+                            ArrowDirection(level.cells[ride.arrows.back()])});
+    }
   }
 }
 
@@ -99,48 +112,62 @@ bool TraceBack::StepBack(const std::vector<std::uint64_t>& current, int target, 
 }
 
 template <class Visit>
-void TraceBack::ForEachBefore(const Board& board, Position position, Visit visit) {
+void TraceBack::ForEachBefore(const Board& board, Position position, Visit visit) const {
   // After the first press the player always stands on Player or PlayerOnCrumbling, and a press
-  // that changed the board moved it by one cell: from Player it left Floor, from crumbling
-  // floor a Wall; it entered Floor, a ghost block, crumbling floor, or a block it pushed on onto
-  // floor, into water or into a socket.
+  // that changed the board moved it to the cell it entered or to the end of the arrows it
+  // entered.
   const std::size_t to = Board::Index(position.x, position.y);
-  const TileCode arrived = board.cells[to];
   for (const Direction move : directions) {
-    const int fromCell = Beyond(to, Opposite(move));
-    if (fromCell == offBoard) continue;
-    const auto origin = static_cast<std::size_t>(fromCell);
-    const Position from{static_cast<Coord>(origin % boardSize),
-                        static_cast<Coord>(origin / boardSize)};
-    Board before = board;
-    const TileCode left = board.cells[origin];
-    if (left == Floor) {
-      before.cells[origin] = Player;
-    } else if (left == Wall) {
-      before.cells[origin] = PlayerOnCrumbling;
-    } else {
-      continue;
-    }
-    if (arrived == PlayerOnCrumbling) {
-      before.cells[to] = CrumblingFloor;
-      visit(before, from, move);
-      continue;
-    }
-    if (arrived != Player) continue;
-    for (const TileCode entered : {Floor, GhostBlock}) {
-      before.cells[to] = entered;
-      visit(before, from, move);
-    }
-    const int beyondCell = Beyond(to, move);
-    if (beyondCell == offBoard) continue;
-    const auto beyond = static_cast<std::size_t>(beyondCell);
-    const TileCode now = board.cells[beyond];
-    const TileCode was = now == Block ? Floor : now == Floor ? Water : now == Wall ? Socket : now;
-    if (was == now) continue;
-    before.cells[to] = Block;
-    before.cells[beyond] = was;
+    const int from = Beyond(to, Opposite(move));
+    if (from != offBoard)
+      ForEachLanding(board, to, static_cast<std::size_t>(from), move, move, visit);
+  }
+  for (const Ride& ride : rides_) {
+    if (ride.end == to) ForEachLanding(board, to, ride.from, ride.move, ride.carries, visit);
+  }
+}
+
+template <class Visit>
+void TraceBack::ForEachLanding(const Board& board, std::size_t to, std::size_t origin,
+                               Direction move, Direction pushes, Visit visit) const {
+  // From Player the player left Floor, from crumbling floor a Wall; it came onto Floor, a ghost
+  // block, crumbling floor, or a block it pushed on, the way it was going, onto floor, into
+  // water or into a socket, straight or at the end of the arrows beyond.
+  const Position from{static_cast<Coord>(origin % boardSize),
+                      static_cast<Coord>(origin / boardSize)};
+  Board before = board;
+  const TileCode left = board.cells[origin];
+  if (left == Floor) {
+    before.cells[origin] = Player;
+  } else if (left == Wall) {
+    before.cells[origin] = PlayerOnCrumbling;
+  } else {
+    return;
+  }
+  const TileCode arrived = board.cells[to];
+  if (arrived == PlayerOnCrumbling) {
+    before.cells[to] = CrumblingFloor;
+    visit(before, from, move);
+    return;
+  }
+  if (arrived != Player) return;
+  for (const TileCode entered : {Floor, GhostBlock}) {
+    before.cells[to] = entered;
     visit(before, from, move);
   }
+  int rests = Beyond(to, pushes);
+  if (rests != offBoard && IsArrow(level_.cells[static_cast<std::size_t>(rests)])) {
+    const ArrowRide carried = RideFrom(level_, static_cast<std::size_t>(rests));
+    rests = carried.closed ? offBoard : carried.end;
+  }
+  if (rests == offBoard || static_cast<std::size_t>(rests) == origin) return;
+  const auto beyond = static_cast<std::size_t>(rests);
+  const TileCode now = board.cells[beyond];
+  const TileCode was = now == Block ? Floor : now == Floor ? Water : now == Wall ? Socket : now;
+  if (was == now) return;
+  before.cells[to] = Block;
+  before.cells[beyond] = was;
+  visit(before, from, move);
 }
 
 bool TraceBack::StepBackDirectly(const std::vector<std::uint64_t>& current, int target,
@@ -178,11 +205,13 @@ bool TraceBack::StepBackWalking(const std::vector<std::uint64_t>& current, int p
   Position position;
   codec_.Decode(current.data(), board, position);
   std::uint64_t* key = Padded(scratch.key);
-  const std::size_t to = Board::Index(position.x, position.y);
   const auto press = [&](const Board& before, Position at, Direction move) {
     const std::size_t cell = Board::Index(at.x, at.y);
     // A plain step is part of a walk, never the press that ends one.
-    if (before.cells[cell] == Player && before.cells[to] == Floor) return;
+    if (before.cells[cell] == Player &&
+        before.cells[static_cast<std::size_t>(Beyond(cell, move))] == Floor) {
+      return;
+    }
     if (!LeadsTo(scratch, before, at, move, current)) return;
     // The stored state had the player anywhere that a walk to `cell` starts from.
     region_.From(before, cell);

@@ -56,10 +56,15 @@ class TraceBack {
   // The same, where every press moves the player by one cell or changes nothing: from the few
   // boards that such a press can have come from, instead of a pass over the whole set.
   bool StepBackDirectly(const std::vector<std::uint64_t>& current, int target, PressChoice& best);
-  // The boards, with the player's position and the key, that one press of a single step can
-  // have made `board` (the player at `position`) from, once the first press is made.
+  // The boards, with the player's position and the key, that one press of a single step or a
+  // ride can have made `board` (the player at `position`) from, once the first press is made.
   template <class Visit>
-  static void ForEachBefore(const Board& board, Position position, Visit visit);
+  void ForEachBefore(const Board& board, Position position, Visit visit) const;
+  // Those of them where the player pressed `move` at `origin` and landed on `to`, pushing on
+  // the way of `pushes` what it pushed.
+  template <class Visit>
+  void ForEachLanding(const Board& board, std::size_t to, std::size_t origin, Direction move,
+                      Direction pushes, Visit visit) const;
   // Traces a win of a search by walks: each step back is a press and the walk before it.
   void TraceWalks(const PressChoice& win, std::vector<KeyCode>& moves);
   // Finds the state, stored with fewer presses, from which a walk and one press that is not a
@@ -79,6 +84,15 @@ class TraceBack {
   std::size_t words_;
   bool stepsDirectly_;
   bool walks_;
+  // A press from a cell where the player may stand onto arrows that carry it to `end`, from
+  // where it steps on or pushes the way of the last arrow, `carries`.
+  struct Ride {
+    std::size_t from;
+    Direction move;
+    std::size_t end;
+    Direction carries;
+  };
+  std::vector<Ride> rides_;       // every one of the level (arrows never change)
   std::vector<Scratch> scratch_;  // one for each thread of the pool
   WalkRegion region_;
 };

@@ -4,7 +4,8 @@
 // A state has many children, most of them far above its f: only those whose f is at most one
 // above the bucket's are pressed and stored, and the state goes back into the buckets at the
 // least f of the others, to be expanded again there. A child that a bound found without
-// pressing it already holds back is not pressed: most are held back.
+// pressing it already holds back is not pressed: most are held back. Where every child is
+// stored at once instead, a child already stored is not bounded again.
 #include "WalkExpansion.h"
 
 #include <algorithm>
@@ -23,11 +24,12 @@ constexpr int storedAbove = 1;
 }  // namespace
 
 WalkExpansion::WalkExpansion(const KeyCodec& codec, const Reachability& reach,
-                             const FillBound& fill, const FrozenBlocks& frozen)
+                             const FillBound& fill, const FrozenBlocks& frozen, bool storesAll)
     : codec_(codec),
       reach_(reach),
       words_(static_cast<std::size_t>(codec.words())),
       mostChildren_(0),
+      storesAll_(storesAll),
       child_(words_ + 2 * childPadding),
       bound_(reach, fill, frozen) {
   for (std::size_t cell = 0; cell < cellCount; ++cell) {
@@ -37,8 +39,11 @@ WalkExpansion::WalkExpansion(const KeyCodec& codec, const Reachability& reach,
 }
 
 bool WalkExpansion::Applies(const Board& level, Position start, const Reachability& reach) {
-  return std::none_of(level.cells.begin(), level.cells.end(), IsArrow) && !reach.staysMayChange() &&
-         level(start.x, start.y) == Player;
+  return !reach.staysMayChange() && level(start.x, start.y) == Player;
+}
+
+bool WalkExpansion::StoresAll(const Board& level) {
+  return std::any_of(level.cells.begin(), level.cells.end(), IsArrow);
 }
 
 std::uint16_t WalkExpansion::StartBound(const Board& level, Position start) {
@@ -53,6 +58,7 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
   // again at a larger f.
   if (bound_.ParentOwn(board_, from) == LowerBound::never) return;
   const int own = bound_.parentBound();
+  const int stores = f + storedAbove;
   region_.From(board_, from);
   walked_ = board_;
   std::size_t standing = from;
@@ -66,25 +72,31 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
     standing = at;
     const int cost = leave.steps + 1;
     const Position there{static_cast<Coord>(at % boardSize), static_cast<Coord>(at / boardSize)};
-    // Every press that is not a plain step either moves the player to the cell it enters or
-    // changes nothing: off the board, into a wall or a block that does not move.
-    const auto target = static_cast<std::size_t>(Beyond(at, direction));
-    if (board_.cells[target] != Exit) {
-      const std::uint16_t distance = reach_.Distance(target);
+    // Every press that is not a plain step either moves the player to the cell it lands on (the
+    // one it enters, or the end of the arrows it enters) or changes nothing: off the board, into
+    // a wall, a block that does not move or arrows that lead nowhere.
+    const int lands = reach_.Lands(at, direction);
+    if (lands == offBoard) continue;
+    const auto landing = static_cast<std::size_t>(lands);
+    if (board_.cells[landing] != Exit) {
+      const std::uint16_t distance = reach_.Distance(landing);
       if (distance == LowerBound::never) continue;  // no way to a win from there, ever
-      // The child's f is at least this: pressed once the search reaches it.
-      int least = presses + cost + std::max(static_cast<int>(distance), own - cost);
-      // A push onto plain floor changes no water: the parent's summary bounds it unpressed.
-      const int beyond = Beyond(target, direction);
-      if (least <= f + storedAbove && board_.cells[target] == Block && beyond != offBoard &&
-          board_.cells[static_cast<std::size_t>(beyond)] == Floor) {
-        const std::uint16_t water = bound_.PushedWater(target, static_cast<std::size_t>(beyond));
-        if (water == LowerBound::never) continue;  // too few blocks left for the water
-        least = std::max(least, presses + cost + water);
-      }
-      if (least > f + storedAbove) {
-        held = std::min(held, least);
-        continue;
+      if (!storesAll_) {
+        // The child's f is at least this: pressed once the search reaches it.
+        int least = presses + cost + std::max(static_cast<int>(distance), own - cost);
+        // A push onto plain floor changes no water: the parent's summary bounds it unpressed.
+        const auto target = static_cast<std::size_t>(Beyond(at, direction));
+        const int beyond = Beyond(target, direction);
+        if (least <= stores && board_.cells[target] == Block && beyond != offBoard &&
+            board_.cells[static_cast<std::size_t>(beyond)] == Floor) {
+          const std::uint16_t water = bound_.PushedWater(target, static_cast<std::size_t>(beyond));
+          if (water == LowerBound::never) continue;  // too few blocks left for the water
+          least = std::max(least, presses + cost + water);
+        }
+        if (least > stores) {
+          held = std::min(held, least);
+          continue;
+        }
       }
     }
     rules_.Press(walked_, there, direction);
@@ -95,16 +107,25 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
     const Position next = rules_.position();
     const std::size_t nextCell = Board::Index(next.x, next.y);
     if (nextCell == at && rules_.board == walked_) continue;  // nothing changed (into water)
+    std::uint64_t* child = Child();
+    if (storesAll_) {
+      codec_.Update(key, board_, rules_.board, next, child);
+      if (std::equal(child, child + words_, key)) continue;
+      // Most children are stored already: offering one again would change nothing, and its
+      // bound is the dearest part of a child.
+      if (frontier.Known(child, presses + cost)) continue;
+    }
     const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
     if (bound == LowerBound::never) continue;  // no way to a win from there, ever
     const int childF = presses + cost + bound;
-    if (childF > f + storedAbove) {
-      held = std::min(held, childF);
-      continue;
+    if (!storesAll_) {
+      if (childF > stores) {
+        held = std::min(held, childF);
+        continue;
+      }
+      codec_.Update(key, board_, rules_.board, next, child);
+      if (std::equal(child, child + words_, key)) continue;
     }
-    std::uint64_t* child = Child();
-    codec_.Update(key, board_, rules_.board, next, child);
-    if (std::equal(child, child + words_, key)) continue;
     if (!frontier.Offer(child, presses + cost, childF)) return;
   }
   if (held != noneHeld) frontier.Defer(key, presses, held);

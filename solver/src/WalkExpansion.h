@@ -21,13 +21,25 @@ namespace velmora::detail {
 class alignas(64) WalkExpansion final : public Expansion {
  public:
   // All on the level as searched; they outlive the expansion and are shared by every worker.
+  // With `storesAll`, every child is pressed and stored at once (see StoresAll).
   WalkExpansion(const KeyCodec& codec, const Reachability& reach, const FillBound& fill,
-                const FrozenBlocks& frozen);
+                const FrozenBlocks& frozen, bool storesAll);
 
-  // Whether the search may run by walks on `level` from `start`: where no arrow carries the
-  // player and no press changes the state without moving it, every press moves the player by
-  // one cell at most, and the trace-back finds the state before a press among few boards; the
-  // player starts on its own tile, as every later state has it.
+  // Whether to store every child of a state at once, whatever its f, instead of only those
+  // near the bucket's and expanding the state again for the others: on levels with arrows. A
+  // ride lands the player far from where the walk ended, and the children of a state there lie
+  // spread over many f: held back, a state of the benchmark's arrow levels was expanded three
+  // to four times on average, each time pressing and bounding all its children again. Stored
+  // at once, each is expanded once, for 10 % more states stored on the conveyor level (the
+  // five-row moat stores the same states, as it is explored to the end). Without arrows the
+  // bound holds most children far above any f the search reaches, and storing them all takes
+  // up to ten times the states.
+  static bool StoresAll(const Board& level);
+
+  // Whether the search may run by walks on `level` from `start`: where no press changes the
+  // state without moving the player, a press moves it by one cell or to the end of the arrows
+  // it enters, and the trace-back finds the state before a press among few boards; the player
+  // starts on its own tile, as every later state has it.
   static bool Applies(const Board& level, Position start, const Reachability& reach);
 
   std::uint16_t StartBound(const Board& level, Position start) override;
@@ -45,6 +57,7 @@ class alignas(64) WalkExpansion final : public Expansion {
   const Reachability& reach_;
   std::size_t words_;
   std::size_t mostChildren_;
+  bool storesAll_;
   SearchRules rules_;
   Board board_;   // of the state being expanded
   Board walked_;  // the same with the player walked to the cell that presses next

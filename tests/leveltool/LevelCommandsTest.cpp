@@ -295,7 +295,7 @@ TEST_F(LevelCommands, ThreadsThatCannotBeStartedAreCountedInTheMessage) {
   GTEST_SKIP() << "the sanitizers' shadow memory does not fit in an address-space limit";
 #endif
   const Outcome outcome = RunTool(
-      {"solve", VELMORA_LEVELS_DIR "/12-grand-tour.txt", "--threads", "1024", "--memory", "256M"},
+      {"solve", VELMORA_LEVELS_DIR "/26-cinder-ford.txt", "--threads", "1024", "--memory", "256M"},
       {}, [] {
         const rlimit limit{std::uint64_t{1} << 30, std::uint64_t{1} << 30};
         setrlimit(RLIMIT_AS, &limit);

@@ -7,6 +7,7 @@
 #include <random>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,7 +109,6 @@ TEST(GuidedTest, GivesTheSameSolutionOnEveryThreadCountAndEncoding) {
 // rooms) and finds a solution as short as press by press.
 TEST(GuidedTest, ByWalksStoresFewerStatesForAsShortASolution) {
   for (std::size_t i = 0; i < Rooms().size(); ++i) {
-    if (i == 1) continue;  // its arrows rule walks out
     SCOPED_TRACE("room " + std::to_string(i));
     SolveOptions options;
     const SolveResult walks = Solve(Rooms()[i], options);
@@ -122,26 +122,64 @@ TEST(GuidedTest, ByWalksStoresFewerStatesForAsShortASolution) {
   }
 }
 
+// By walks on arrows: a press that rides is never a walk's step, and the trace-back finds the
+// state before a ride, a push at a ride's end and a block carried on by arrows.
+TEST(GuidedTest, ByWalksRidesArrowsAsShortAsBreadthFirst) {
+  const struct {
+    const char* what;
+    std::vector<std::string_view> rows;
+  } cases[] = {
+      {"a ride into the exit", {"@..", "..>E"}},
+      {"a ride that ends pushing a block into water", {"@.....", ".>>$~.E", "......"}},
+      {"a block carried into water", {"@$>~E", "....."}},
+      {"a ride onto crumbling floor", {"@..", ".>C.E"}},
+      {"a ride through a ghost block", {"@...", ".>vG", "...E"}},
+      {"a carried block that a ride then pushes", {"@$>.~", ".....E"}},
+  };
+  for (const auto& [what, rows] : cases) {
+    SCOPED_TRACE(what);
+    const Board level = SmallBoard(rows);
+    const SolveResult walks = Solve(level, SolveOptions{});
+    ASSERT_EQ(walks.outcome, SolveOutcome::Solved) << walks.reason;
+    EXPECT_EQ(walks.moves.size(), SolveWith(level, SearchEngine::BreadthFirst).moves.size())
+        << Letters(walks.moves);
+    ExpectWinsOnLastPress(level, walks.moves);
+  }
+}
+
 // Threads count the states they add themselves while the limit is far off, and one by one once
 // a bucket could reach it: either way the search stores exactly as many as the limit allows,
-// by walks and, where an arrow (walled off here) rules walks out, by single presses.
+// by walks (holding children back, or, where arrows are, storing them all at once) and by
+// single presses.
 TEST(GuidedTest, AStateLimitIsHeldExactlyOnEveryThreadCount) {
-  const Board levels[] = {
-      SmallBoard(
-          {"@.......", ".$..$...", "...$....", "~~~~~~~~", "~~~~~~~~", "~~~~~~~~", ".......E"}),
-      SmallBoard({"@......#>", ".$..$..", "...$...", "~~~~~~~", "~~~~~~~", "~~~~~~~", "......E"}),
+  const struct {
+    Board level;
+    bool walks;
+  } cases[] = {
+      {SmallBoard(
+           {"@.......", ".$..$...", "...$....", "~~~~~~~~", "~~~~~~~~", "~~~~~~~~", ".......E"}),
+       true},
+      {SmallBoard(
+           {"@.......#>", ".$..$...", "...$....", "~~~~~~~~", "~~~~~~~~", "~~~~~~~~", ".......E"}),
+       true},
+      {SmallBoard({"@......", ".$..$..", "...$...", "~~~~~~~", "~~~~~~~", "~~~~~~~", "......E"}),
+       false},
   };
-  for (const Board& level : levels) {
-    const SolveResult all = SolveWith(level, SearchEngine::Guided, 1);
+  for (const auto& [level, walks] : cases) {
+    SCOPED_TRACE(walks ? "by walks" : "by presses");
+    SolveOptions options;
+    options.walks = walks;
+    options.threads = 1;
+    const SolveResult all = Solve(level, options);
     ASSERT_EQ(all.outcome, SolveOutcome::Solved) << all.reason;
     ASSERT_GT(all.stored, 5000U) << "too few states for buckets that several threads share";
     for (const int threads : {1, 3, 8}) {
       SCOPED_TRACE(std::to_string(threads) + " threads");
-      EXPECT_EQ(SolveWith(level, SearchEngine::Guided, threads).stored, all.stored);
+      options.threads = threads;
+      options.maxStates = 0;
+      EXPECT_EQ(Solve(level, options).stored, all.stored);
       for (const std::size_t limit :
            {static_cast<std::size_t>(all.stored) / 3, static_cast<std::size_t>(all.stored) - 1}) {
-        SolveOptions options;
-        options.threads = threads;
         options.maxStates = limit;
         const SolveResult cut = Solve(level, options);
         EXPECT_EQ(cut.outcome, SolveOutcome::LimitReached) << "limit " << limit;
