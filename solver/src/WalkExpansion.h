@@ -28,12 +28,12 @@ class alignas(64) WalkExpansion final : public Expansion {
   // Whether to store every child of a state at once, whatever its f, instead of only those
   // near the bucket's and expanding the state again for the others: on levels with arrows. A
   // ride lands the player far from where the walk ended, and the children of a state there lie
-  // spread over many f: held back, a state of the benchmark's arrow levels was expanded three
-  // to four times on average, each time pressing and bounding all its children again. Stored
-  // at once, each is expanded once, for 10 % more states stored on the conveyor level (the
-  // five-row moat stores the same states, as it is explored to the end). Without arrows the
-  // bound holds most children far above any f the search reaches, and storing them all takes
-  // up to ten times the states.
+  // spread over many f: held back, a state of the benchmark's arrow levels was expanded 2.7 to
+  // 3.7 times on average, each time pressing and bounding all its children again. Stored at
+  // once, each is expanded once at most, for a fifth more states stored on the conveyor level
+  // (the five-row moat stores the same states, as it is explored to the end). Without arrows
+  // the bound holds most children far above any f the search reaches, and storing them all
+  // took up to eleven times the states.
   static bool StoresAll(const Board& level);
 
   // Whether the search may run by walks on `level` from `start`: where no press changes the
