@@ -281,9 +281,8 @@ bool KeyList::Join(KeyList& other) {
   if (copied.packed) {
     // Group by group: each decodes on its own, wherever it lands.
     for (std::size_t offset = 0; offset < copied.used;) {
-      const std::size_t keys = copied.bytes[offset];
-      const std::size_t length =
-          std::size_t{copied.bytes[offset + 1]} | (std::size_t{copied.bytes[offset + 2]} << 8);
+      const std::size_t keys = GroupKeys(copied.bytes + offset);
+      const std::size_t length = GroupBytes(copied.bytes + offset);
       if (!PutGroup(copied.bytes + offset, length, keys)) {
         fits = false;
         break;
@@ -323,14 +322,14 @@ void KeyList::Seek(const Chunk& chunk, std::size_t index, Place& place) const {
     first = place.first;
   }
   for (;;) {
-    const std::size_t keys = chunk.bytes[group];
+    const std::size_t keys = GroupKeys(chunk.bytes + group);
     if (index < first + keys) break;
     first += keys;
-    group += std::size_t{chunk.bytes[group + 1]} | (std::size_t{chunk.bytes[group + 2]} << 8);
+    group += GroupBytes(chunk.bytes + group);
   }
   place.group = group;
   place.groupFirst = first;
-  place.groupEnd = first + chunk.bytes[group];
+  place.groupEnd = first + GroupKeys(chunk.bytes + group);
   place.offset = group + groupHeaderBytes;
   place.last = 0;
   std::memcpy(&place.last, chunk.bytes + place.offset, bytes_);

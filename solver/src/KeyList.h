@@ -160,6 +160,11 @@ class KeyList {
       shift += 7;
     }
   }
+  // The keys of the group that starts at `group`, and its length in bytes, from its header.
+  static std::size_t GroupKeys(const std::uint8_t* group) { return group[0]; }
+  static std::size_t GroupBytes(const std::uint8_t* group) {
+    return std::size_t{group[1]} | (std::size_t{group[2]} << 8);
+  }
   // Moves `place`, in packed `chunk`, to key `index` and reads it into place.last.
   void Seek(const Chunk& chunk, std::size_t index, Place& place) const;
 

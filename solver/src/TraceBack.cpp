@@ -155,11 +155,8 @@ void TraceBack::ForEachLanding(const Board& board, std::size_t to, std::size_t o
     before.cells[to] = entered;
     visit(before, from, move);
   }
-  int rests = Beyond(to, pushes);
-  if (rests != offBoard && IsArrow(level_.cells[static_cast<std::size_t>(rests)])) {
-    const ArrowRide carried = RideFrom(level_, static_cast<std::size_t>(rests));
-    rests = carried.closed ? offBoard : carried.end;
-  }
+  // A block pushed on from `to` rests where the player would land pressing the same way there.
+  const int rests = reach_.Lands(to, pushes);
   if (rests == offBoard || static_cast<std::size_t>(rests) == origin) return;
   const auto beyond = static_cast<std::size_t>(rests);
   const TileCode now = board.cells[beyond];

@@ -107,14 +107,14 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
     const Position next = rules_.position();
     const std::size_t nextCell = Board::Index(next.x, next.y);
     if (nextCell == at && rules_.board == walked_) continue;  // nothing changed (into water)
-    std::uint64_t* child = Child();
-    if (storesAll_) {
-      codec_.Update(key, board_, rules_.board, next, child);
-      if (std::equal(child, child + words_, key)) continue;
-      // Most children are stored already: offering one again would change nothing, and its
-      // bound is the dearest part of a child.
-      if (frontier.Known(child, presses + cost)) continue;
-    }
+    // Writes the child's key; false where it is the parent's.
+    const auto keyed = [&] {
+      codec_.Update(key, board_, rules_.board, next, Child());
+      return !std::equal(Child(), Child() + words_, key);
+    };
+    // Most children are stored already where all are: offering one again would change nothing,
+    // and its bound is the dearest part of a child.
+    if (storesAll_ && (!keyed() || frontier.Known(Child(), presses + cost))) continue;
     const std::uint16_t bound = bound_.Child(rules_.board, nextCell, cost);
     if (bound == LowerBound::never) continue;  // no way to a win from there, ever
     const int childF = presses + cost + bound;
@@ -123,10 +123,9 @@ void WalkExpansion::Expand(const std::uint64_t* key, int presses, int f, Frontie
         held = std::min(held, childF);
         continue;
       }
-      codec_.Update(key, board_, rules_.board, next, child);
-      if (std::equal(child, child + words_, key)) continue;
+      if (!keyed()) continue;
     }
-    if (!frontier.Offer(child, presses + cost, childF)) return;
+    if (!frontier.Offer(Child(), presses + cost, childF)) return;
   }
   if (held != noneHeld) frontier.Defer(key, presses, held);
 }
