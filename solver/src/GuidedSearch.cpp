@@ -257,7 +257,9 @@ bool Guided::Merge() {
   for (const std::unique_ptr<Worker>& worker : workers_) {
     if (!open_.Join(worker->frontier.staged())) return false;
   }
-  return true;
+  // Once memory is short, the buckets' keys are packed tighter, so that more states fit
+  // before the limit; with room to spare that time is not spent.
+  return memory_.used() < memory_.limit() / 2 || open_.Compact(pool_);
 }
 
 SolveResult Guided::Run(Stop& stop) {

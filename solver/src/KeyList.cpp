@@ -2,6 +2,10 @@
 // whose keys are then packed into chunks that grow the same way.
 #include "KeyList.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -11,6 +15,36 @@ namespace velmora::detail {
 
 namespace {
 constexpr std::size_t smallestChunkBytes = 256;
+
+// A list's keys unpacked for a moment: pages mapped for them alone, so that they go back to the
+// system as soon as they are freed rather than stay with the allocator. Null if refused.
+template <typename Word>
+class Unpacked {
+ public:
+  explicit Unpacked(std::size_t count) : bytes_(std::max<std::size_t>(count, 1) * sizeof(Word)) {
+#if defined(__linux__)
+    void* pages = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    words_ = pages == MAP_FAILED ? nullptr : static_cast<Word*>(pages);
+#else
+    words_ = static_cast<Word*>(std::malloc(bytes_));
+#endif
+  }
+  ~Unpacked() {
+    if (words_ == nullptr) return;
+#if defined(__linux__)
+    munmap(words_, bytes_);
+#else
+    std::free(words_);
+#endif
+  }
+  Unpacked(const Unpacked&) = delete;
+  Unpacked& operator=(const Unpacked&) = delete;
+  Word* data() const { return words_; }
+
+ private:
+  std::size_t bytes_;
+  Word* words_ = nullptr;
+};
 // The most bytes of a packed group: its header, its raw first key and the differences after
 // it, each of seven bits a byte.
 constexpr std::size_t largestGroupBytes =
@@ -64,7 +98,8 @@ KeyList::KeyList(KeyList&& other) noexcept
       pool_(other.pool_),
       chunks_(std::move(other.chunks_)),
       starts_(std::move(other.starts_)),
-      size_(std::exchange(other.size_, 0)) {
+      size_(std::exchange(other.size_, 0)),
+      compacted_(std::exchange(other.compacted_, 0)) {
   other.chunks_.clear();
   other.starts_.clear();
 }
@@ -79,6 +114,7 @@ KeyList& KeyList::operator=(KeyList&& other) noexcept {
   chunks_ = std::move(other.chunks_);
   starts_ = std::move(other.starts_);
   size_ = std::exchange(other.size_, 0);
+  compacted_ = std::exchange(other.compacted_, 0);
   other.chunks_.clear();
   other.starts_.clear();
   return *this;
@@ -107,6 +143,7 @@ void KeyList::Clear() {
   chunks_.clear();
   starts_.clear();
   size_ = 0;
+  compacted_ = 0;
 }
 
 bool KeyList::AddChunk(std::size_t bytes, bool packed) {
@@ -219,9 +256,14 @@ bool KeyList::PackAs(const Chunk& raw) {
     keys[i] = key;
   }
   std::sort(keys.begin(), keys.end());
+  return PackSorted(keys.data(), keys.size());
+}
+
+template <typename Word>
+bool KeyList::PackSorted(const Word* keys, std::size_t count) {
   std::uint8_t group[largestGroupBytes];
-  for (std::size_t begin = 0; begin < keys.size(); begin += groupKeys) {
-    const std::size_t end = std::min(begin + groupKeys, keys.size());
+  for (std::size_t begin = 0; begin < count; begin += groupKeys) {
+    const std::size_t end = std::min(begin + groupKeys, count);
     std::size_t length = groupHeaderBytes;
     std::memcpy(group + length, &keys[begin], bytes_);
     length += bytes_;
@@ -239,6 +281,46 @@ bool KeyList::PackAs(const Chunk& raw) {
     if (!PutGroup(group, length, end - begin)) return false;
   }
   return true;
+}
+
+bool KeyList::Compact() {
+  if (!CompactionDue()) return true;
+  return bytes_ <= sizeof(std::uint64_t) ? CompactAs<std::uint64_t>() : CompactAs<PackedKey>();
+}
+
+template <typename Word>
+bool KeyList::CompactAs() {
+  MemoryCount& memory = pool_->memory();
+  const std::size_t unpacked = size_ * sizeof(Word);
+  // Without room for the keys unpacked, the list stays as it is: only smaller than it could be.
+  if (!memory.Take(unpacked)) return true;
+  const Unpacked<Word> keys(size_);
+  if (keys.data() == nullptr) {
+    memory.Give(unpacked);
+    return true;
+  }
+  Index();
+  Place place = Locate(0);
+  std::uint64_t key[2] = {};
+  for (std::size_t i = 0; i < size_; ++i) {
+    Read(i, place, key);
+    std::memcpy(&keys.data()[i], key, sizeof(Word));
+  }
+  const std::size_t size = size_;
+  Clear();
+  size_ = size;
+  std::sort(keys.data(), keys.data() + size);
+  bool packed = false;
+  try {
+    packed = PackSorted(keys.data(), size);
+  } catch (...) {
+    memory.Give(unpacked);
+    throw;
+  }
+  memory.Give(unpacked);
+  compacted_ = size_;
+  if (!packed) Clear();
+  return packed;
 }
 
 bool KeyList::PutGroup(const std::uint8_t* group, std::size_t length, std::size_t keys) {

@@ -85,6 +85,16 @@ class KeyList {
   // chunk that the last keys needed (then some of `other`'s keys are lost with it). Both lists
   // are sealed first.
   bool Join(KeyList& other);
+  // Sorts every key into one run and packs them again, once the list has at least doubled
+  // since it was last compacted: joins bring many short sorted runs, and the differences
+  // between keys of one long run take fewer bytes. It needs room for the keys unpacked for a
+  // moment, and does nothing where the limit has none; false if the memory limit refused the
+  // room for the packed keys, which are then lost.
+  bool Compact();
+  bool CompactionDue() const { return packs_ && size_ >= compactFrom && size_ >= 2 * compacted_; }
+  // Keys below which a list is never compacted: a few full chunks.
+  static constexpr std::size_t compactFrom = std::size_t{16} << 10;
+
   // Gives all chunks back.
   void Clear();
 
@@ -178,6 +188,11 @@ class KeyList {
   bool Pack();
   template <typename Word>
   bool PackAs(const Chunk& raw);
+  // Packs `keys`, sorted, into groups after the last packed chunk.
+  template <typename Word>
+  bool PackSorted(const Word* keys, std::size_t count);
+  template <typename Word>
+  bool CompactAs();
   // Appends a group of `length` bytes with `keys` keys after the last packed chunk's groups.
   bool PutGroup(const std::uint8_t* group, std::size_t length, std::size_t keys);
   void Release(Chunk& chunk);
@@ -189,6 +204,7 @@ class KeyList {
   std::vector<Chunk> chunks_;
   std::vector<std::size_t> starts_;  // by Index: each chunk's first key
   std::size_t size_ = 0;
+  std::size_t compacted_ = 0;  // keys when the list was last compacted
 };
 
 }  // namespace velmora::detail

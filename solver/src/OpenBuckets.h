@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "KeyList.h"
+#include "WorkerPool.h"
 
 namespace velmora::detail {
 
@@ -57,6 +58,11 @@ class OpenBuckets {
   // Takes every key of `staged` into its bucket and leaves `staged` empty; false if the memory
   // limit refused a chunk, and then keys are lost: the search cannot go on.
   bool Join(StagedKeys& staged);
+
+  // Compacts the buckets that have doubled since they were last compacted (KeyList::Compact),
+  // on `pool`'s threads, the largest first; false if the memory limit refused the room for a
+  // bucket's packed keys, which are then lost.
+  bool Compact(WorkerPool& pool);
 
   struct Bucket {
     int f;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -86,6 +87,18 @@ void SlotsFree::operator()(std::uint8_t* slots) const {
 
 std::size_t StateSet::Held(std::size_t capacity) const {
   return RoundedToPages(capacity * slotBytes_ + loadBytes);
+}
+
+std::size_t StateSet::CapacityAt(int growths, std::size_t index, std::size_t least) const {
+  // Each shard's sizes are a quarter apart, and a different fraction of a quarter for
+  // different shards, so that they grow at different times: the memory the set holds follows
+  // its states, rather than jumping by a quarter at once.
+  const double offset = static_cast<double>(index % 8) / 8;
+  const auto wanted = static_cast<std::size_t>(static_cast<double>(firstCapacity) *
+                                               std::pow(1.25, growths - 1 + offset));
+  const std::size_t capacity = std::max(wanted, least + 1);
+  // As many slots as the pages hold.
+  return (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
 }
 
 std::size_t StateSet::SlotBytes(int words, int keyBits, int pressBits) {
@@ -239,9 +252,8 @@ void StateSet::Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::siz
 }
 
 bool StateSet::Grow(Shard& shard) {
-  std::size_t capacity = shard.capacity == 0 ? firstCapacity : shard.capacity + shard.capacity / 4;
-  // As many slots as the pages hold.
-  capacity = (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
+  const auto index = static_cast<std::size_t>(&shard - shards_.data());
+  const std::size_t capacity = CapacityAt(shard.growths + 1, index, shard.capacity);
   const std::size_t held = Held(capacity);
   if (!memory_.Take(held)) return false;
   Shard grown;
@@ -270,6 +282,7 @@ bool StateSet::Grow(Shard& shard) {
   if (shard.capacity != 0) Retire(std::move(shard.slots), Held(shard.capacity));
   shard.slots = std::move(grown.slots);
   shard.capacity = capacity;
+  ++shard.growths;
   shard.seenSlots.store(shard.slots.get(), std::memory_order_relaxed);
   shard.seenCapacity.store(capacity, std::memory_order_relaxed);
   return true;
@@ -298,7 +311,10 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool cou
     size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::StateLimit;
   }
-  if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard)) {
+  // A shard that the memory limit keeps from growing fills on, up to 15 slots in 16: probing
+  // slows down, but only for the last states before the search has to stop.
+  if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard) &&
+      (memory_.refused() || (shard.count + 1) * 16 > shard.capacity * 15)) {
     if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::MemoryLimit;
   }

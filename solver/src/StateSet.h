@@ -34,8 +34,8 @@ class StateSet {
   // Many shards: few threads ever wait for one, and the bits that pick a shard are bits that no
   // slot keeps.
   static constexpr std::size_t shardCount = 4096;
-  // The presses field that most searches start with: up to 4094 presses.
-  static constexpr int embeddedBits = 12;
+  // The presses field that most searches start with: up to 510 presses.
+  static constexpr int embeddedBits = 9;
   // The widest presses field.
   static constexpr int widestPressBits = 16;
 
@@ -135,6 +135,7 @@ class StateSet {
     std::unique_ptr<std::uint8_t[], SlotsFree> slots;
     std::size_t capacity = 0;
     std::size_t count = 0;
+    int growths = 0;  // arrays the shard has had
     // The same slots and capacity for Prefetch, which reads them without the lock.
     std::atomic<const std::uint8_t*> seenSlots{nullptr};
     std::atomic<std::size_t> seenCapacity{0};
@@ -182,6 +183,8 @@ class StateSet {
   void Store(Shard& shard, std::size_t slot, const std::uint64_t* key, const Probe& probe,
              unsigned mark) const;
   void SetMark(Shard& shard, std::size_t slot, unsigned mark) const;
+  // The capacity of shard `index` after `growths` arrays, more than `least`.
+  std::size_t CapacityAt(int growths, std::size_t index, std::size_t least) const;
   // Bytes that a shard of `capacity` slots holds.
   std::size_t Held(std::size_t capacity) const;
   bool Grow(Shard& shard);

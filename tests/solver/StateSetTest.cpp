@@ -57,6 +57,7 @@ struct Layout {
 };
 
 TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
+  // With 12-bit presses fields.
   const Layout layouts[] = {
       {1, 11, 2},      // fewer key bits than shard bits
       {1, 50, 7},      // the top 12 bits pick the shard; 38 + 12 bits in 7 bytes
@@ -69,11 +70,10 @@ TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(std::to_string(layout.bits) + "-bit keys");
-    EXPECT_EQ(StateSet::SlotBytes(layout.words, layout.bits, StateSet::embeddedBits),
-              layout.slotBytes);
+    EXPECT_EQ(StateSet::SlotBytes(layout.words, layout.bits, 12), layout.slotBytes);
     MemoryCount memory(std::size_t{256} << 20);
     {
-      StateSet set(layout.words, layout.bits, StateSet::embeddedBits, 1'000'000, memory);
+      StateSet set(layout.words, layout.bits, 12, 1'000'000, memory);
       const std::size_t count = layout.bits < 16 ? 1000 : 20000;
       const std::vector<Key> keys = RandomKeys(layout.words, layout.bits, count, 5);
       for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -115,17 +115,23 @@ TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
 TEST(StateSetTest, ASetThatCannotGrowWithinTheMemoryLimitRefusesNewStates) {
   MemoryCount memory(std::size_t{64} << 10);
   StateSet set(1, 50, StateSet::embeddedBits, 1'000'000, memory);
-  std::size_t added = 0;
-  StateSet::Offer offer = StateSet::Offer::Added;
-  for (const Key& key : RandomKeys(1, 50, 50000, 7)) {
-    offer = set.Insert(key.data(), 1);
-    if (offer != StateSet::Offer::Added) break;
-    ++added;
+  const std::vector<Key> keys = RandomKeys(1, 50, 50000, 7);
+  // Inserts go on after the first refusal: shards that have an array but cannot grow fill on.
+  std::vector<bool> added(keys.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const StateSet::Offer offer = set.Insert(keys[i].data(), 1);
+    ASSERT_TRUE(offer == StateSet::Offer::Added || offer == StateSet::Offer::MemoryLimit) << i;
+    added[i] = offer == StateSet::Offer::Added;
+    if (added[i]) ++count;
   }
-  EXPECT_EQ(offer, StateSet::Offer::MemoryLimit);
-  EXPECT_EQ(set.size(), added);
+  EXPECT_LT(count, keys.size());
+  EXPECT_EQ(set.size(), count);
   EXPECT_LE(memory.used(), memory.limit());
   EXPECT_TRUE(memory.exhausted());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    ASSERT_EQ(set.Presses(keys[i].data()), added[i] ? 1 : -1) << i;
+  }
 }
 
 std::multiset<Key> Contents(KeyList& list, int words) {
@@ -318,6 +324,70 @@ TEST(StateSetTest, PackedKeyListsJoinedManyTimesKeepEveryKey) {
     EXPECT_TRUE(Contents(bucket, 1) == all);
   }
   EXPECT_EQ(memory.used(), 0U);
+}
+
+TEST(StateSetTest, ACompactedKeyListKeepsEveryKeyInFewerBytes) {
+  const struct {
+    int words;
+    std::size_t bytes;
+    int bits;
+  } cases[] = {{1, 6, 47}, {2, 12, 90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bits) + "-bit keys");
+    MemoryCount memory(std::size_t{64} << 20);
+    {
+      ChunkPool pool(memory);
+      KeyList bucket(c.words, c.bytes, pool);
+      std::multiset<Key> all;
+      std::mt19937_64 random(4);
+      // Many short runs, as joins after each bucket bring.
+      for (int round = 0; round < 400; ++round) {
+        KeyList staged(c.words, c.bytes, pool);
+        for (const Key& key : KeysWithRepeats(c.words, c.bits, 20 + random() % 200,
+                                              static_cast<std::uint32_t>(round))) {
+          ASSERT_TRUE(staged.Append(key.data()));
+          all.insert(key);
+        }
+        ASSERT_TRUE(staged.Seal());
+        ASSERT_TRUE(bucket.Join(staged));
+      }
+      ASSERT_TRUE(bucket.CompactionDue());
+      const std::size_t before = bucket.MemoryBytes();
+      const std::size_t held = memory.used();
+      ASSERT_TRUE(bucket.Compact());
+      EXPECT_FALSE(bucket.CompactionDue());
+      EXPECT_LE(memory.used(), held);  // the unpacked keys' room is given back
+      EXPECT_LT(bucket.MemoryBytes(), before);
+      EXPECT_EQ(bucket.size(), all.size());
+      EXPECT_TRUE(Contents(bucket, c.words) == all);
+    }
+    EXPECT_EQ(memory.used(), 0U);
+  }
+}
+
+TEST(StateSetTest, AKeyListWithoutRoomToCompactStaysAsItWas) {
+  std::multiset<Key> all;
+  MemoryCount memory(std::size_t{1} << 20);
+  ChunkPool pool(memory);
+  KeyList bucket(1, 6, pool);
+  for (int round = 0; bucket.size() < KeyList::compactFrom; ++round) {
+    KeyList staged(1, 6, pool);
+    for (const Key& key : KeysWithRepeats(1, 47, 100, static_cast<std::uint32_t>(round))) {
+      ASSERT_TRUE(staged.Append(key.data()));
+      all.insert(key);
+    }
+    ASSERT_TRUE(staged.Seal());
+    ASSERT_TRUE(bucket.Join(staged));
+  }
+  // The rest of the limit held elsewhere but for a few bytes: no room for the keys unpacked.
+  const std::size_t elsewhere = memory.limit() - memory.used() - 1000;
+  ASSERT_TRUE(memory.Take(elsewhere));
+  const std::size_t before = bucket.MemoryBytes();
+  ASSERT_TRUE(bucket.CompactionDue());
+  ASSERT_TRUE(bucket.Compact());
+  EXPECT_EQ(bucket.MemoryBytes(), before);
+  EXPECT_TRUE(Contents(bucket, 1) == all);
+  memory.Give(elsewhere);
 }
 
 TEST(StateSetTest, PackedKeysTakeTheBytesOfTheirDifferences) {
