@@ -2,49 +2,18 @@
 // whose keys are then packed into chunks that grow the same way.
 #include "KeyList.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "PageArray.h"
 
 namespace velmora::detail {
 
 namespace {
 constexpr std::size_t smallestChunkBytes = 256;
 
-// A list's keys unpacked for a moment: pages mapped for them alone, so that they go back to the
-// system as soon as they are freed rather than stay with the allocator. Null if refused.
-template <typename Word>
-class Unpacked {
- public:
-  explicit Unpacked(std::size_t count) : bytes_(std::max<std::size_t>(count, 1) * sizeof(Word)) {
-#if defined(__linux__)
-    void* pages = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    words_ = pages == MAP_FAILED ? nullptr : static_cast<Word*>(pages);
-#else
-    words_ = static_cast<Word*>(std::malloc(bytes_));
-#endif
-  }
-  ~Unpacked() {
-    if (words_ == nullptr) return;
-#if defined(__linux__)
-    munmap(words_, bytes_);
-#else
-    std::free(words_);
-#endif
-  }
-  Unpacked(const Unpacked&) = delete;
-  Unpacked& operator=(const Unpacked&) = delete;
-  Word* data() const { return words_; }
-
- private:
-  std::size_t bytes_;
-  Word* words_ = nullptr;
-};
 // The most bytes of a packed group: its header, its raw first key and the differences after
 // it, each of seven bits a byte.
 constexpr std::size_t largestGroupBytes =
@@ -294,25 +263,27 @@ bool KeyList::CompactAs() {
   const std::size_t unpacked = size_ * sizeof(Word);
   // Without room for the keys unpacked, the list stays as it is: only smaller than it could be.
   if (!memory.Take(unpacked)) return true;
-  const Unpacked<Word> keys(size_);
-  if (keys.data() == nullptr) {
+  // In pages of their own, which go back to the system at once when freed.
+  const PageArray array = AllocatePages(unpacked);
+  if (!array) {
     memory.Give(unpacked);
     return true;
   }
+  auto* const keys = reinterpret_cast<Word*>(array.get());
   Index();
   Place place = Locate(0);
   std::uint64_t key[2] = {};
   for (std::size_t i = 0; i < size_; ++i) {
     Read(i, place, key);
-    std::memcpy(&keys.data()[i], key, sizeof(Word));
+    std::memcpy(&keys[i], key, sizeof(Word));
   }
   const std::size_t size = size_;
   Clear();
   size_ = size;
-  std::sort(keys.data(), keys.data() + size);
+  std::sort(keys, keys + size);
   bool packed = false;
   try {
-    packed = PackSorted(keys.data(), size);
+    packed = PackSorted(keys, size);
   } catch (...) {
     memory.Give(unpacked);
     throw;

@@ -3,10 +3,6 @@
 // by their top bits, which the scrambling spreads evenly.
 #include "StateSet.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -23,15 +19,6 @@ static_assert(std::endian::native == std::endian::little, "slots are read as lit
 
 constexpr int shardBits = 12;
 constexpr std::size_t firstCapacity = 16;
-// Arrays from a page up are pages mapped for them alone. The shards grow at about the same
-// pace, and the allocator would keep the arrays they all leave behind at each size, in memory
-// that no count holds; below a page those leftovers are few, and FreedToHeap hands them back.
-constexpr std::size_t pageBytes = 4096;
-constexpr std::size_t mappedFrom = pageBytes / 4;
-
-std::size_t RoundedToPages(std::size_t bytes) {
-  return bytes < mappedFrom ? bytes : (bytes + pageBytes - 1) / pageBytes * pageBytes;
-}
 
 constexpr SlotValue Wide(std::uint64_t high, std::uint64_t low) {
   return SlotValue{high} << 64 | low;
@@ -61,29 +48,6 @@ bool Packs(int words, int keyBits, int pressBits) {
 }
 
 }  // namespace
-
-std::unique_ptr<std::uint8_t[], SlotsFree> StateSet::Allocate(std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= mappedFrom) {
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (pages == MAP_FAILED) pages = nullptr;
-    return {static_cast<std::uint8_t*>(pages), SlotsFree{bytes}};
-  }
-#endif
-  return {static_cast<std::uint8_t*>(std::calloc(bytes, 1)), SlotsFree{bytes}};
-}
-
-void SlotsFree::operator()(std::uint8_t* slots) const {
-#if defined(__linux__)
-  if (bytes >= mappedFrom) {
-    munmap(slots, bytes);
-    return;
-  }
-#endif
-  std::free(slots);
-  FreedToHeap(bytes);
-}
 
 std::size_t StateSet::Held(std::size_t capacity) const {
   return RoundedToPages(capacity * slotBytes_ + loadBytes);
@@ -237,7 +201,7 @@ void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
   std::memcpy(SlotAt(shard, slot) + keyBytes_, &field, sizeof field);
 }
 
-void StateSet::Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::size_t held) {
+void StateSet::Retire(PageArray slots, std::size_t held) {
   if (held >= mappedFrom) {
     try {
       const std::lock_guard<std::mutex> hold(retiredLock_);
@@ -257,7 +221,7 @@ bool StateSet::Grow(Shard& shard) {
   const std::size_t held = Held(capacity);
   if (!memory_.Take(held)) return false;
   Shard grown;
-  grown.slots = Allocate(held);
+  grown.slots = AllocatePages(held);
   if (!grown.slots) {
     memory_.Give(held);
     memory_.Refused();

@@ -17,17 +17,11 @@
 #include <vector>
 
 #include "MemoryLimit.h"
+#include "PageArray.h"
 
 namespace velmora::detail {
 
 __extension__ typedef unsigned __int128 SlotValue;
-
-// Frees a shard's slots: large arrays are pages mapped for them alone, which go back to the
-// system as soon as the shard has grown.
-struct SlotsFree {
-  std::size_t bytes = 0;
-  void operator()(std::uint8_t* slots) const;
-};
 
 class StateSet {
  public:
@@ -126,13 +120,11 @@ class StateSet {
     std::atomic<bool> locked_{false};
   };
 
-  static std::unique_ptr<std::uint8_t[], SlotsFree> Allocate(std::size_t bytes);
-
   // A cache line of its own, so that one shard's lock does not slow down its neighbours.
   struct alignas(64) Shard {
     mutable SpinLock lock;
     // capacity slots of slotBytes_, then room for one unaligned load; zeroed
-    std::unique_ptr<std::uint8_t[], SlotsFree> slots;
+    PageArray slots;
     std::size_t capacity = 0;
     std::size_t count = 0;
     int growths = 0;  // arrays the shard has had
@@ -189,7 +181,7 @@ class StateSet {
   std::size_t Held(std::size_t capacity) const;
   bool Grow(Shard& shard);
   // Frees a shard's old array, or keeps a mapped one, still counted, for ReleaseRetired.
-  void Retire(std::unique_ptr<std::uint8_t[], SlotsFree> slots, std::size_t held);
+  void Retire(PageArray slots, std::size_t held);
 
   int words_;
   int keyBits_;
@@ -207,7 +199,7 @@ class StateSet {
   MemoryCount& memory_;
   std::vector<Shard> shards_;
   std::mutex retiredLock_;
-  std::vector<std::unique_ptr<std::uint8_t[], SlotsFree>> retired_;  // mapped, still counted
+  std::vector<PageArray> retired_;  // mapped, still counted
   // Written while the members above are read on every insert: each on a cache line of its own.
   alignas(64) std::atomic<std::size_t> size_{0};
   alignas(64) std::atomic<bool> lowered_{false};
