@@ -90,16 +90,13 @@ class Guided {
                static_cast<double>(StateSet::SlotBytes(words, bits, pressBits)) / fullestLoad) +
            1;
   }
-  // The presses field a search starts with: 12 bits, or as many more as the same slot holds.
+  // The presses field a search starts with: a narrow one where slots are packed, as every bit
+  // of it takes room in every slot; the widest where keys are kept whole, beside a field of 16
+  // bits anyway.
   static int FirstPressBits(const KeyCodec& codec) {
-    const std::size_t bytes =
-        StateSet::SlotBytes(codec.words(), codec.bits(), StateSet::embeddedBits);
-    int bits = StateSet::widestPressBits;
-    while (bits > StateSet::embeddedBits &&
-           StateSet::SlotBytes(codec.words(), codec.bits(), bits) != bytes) {
-      --bits;
-    }
-    return bits;
+    return StateSet::Packs(codec.words(), codec.bits(), StateSet::embeddedBits)
+               ? StateSet::embeddedBits
+               : StateSet::widestPressBits;
   }
 
   // Sets `stop` to Stop::CodecFailure when a state did not fit the codec, to Stop::PressLimit

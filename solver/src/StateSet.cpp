@@ -1,6 +1,7 @@
 // Linear probing within a shard; a shard grows by a quarter when it is 85 % full, one shard at
-// a time, so that growing never doubles the memory the whole set holds. Packed slots are found
-// by their top bits, which the scrambling spreads evenly.
+// a time, so that growing never doubles the memory the whole set holds. Packed keys are kept in
+// order of their homes (Robin Hood probing): a key that lies further from its home than the
+// one in a slot takes that slot, and the runs stay short enough for a small displacement field.
 #include "StateSet.h"
 
 #include <algorithm>
@@ -35,22 +36,51 @@ constexpr SlotValue firstInverse = Inverse(firstFactor);
 constexpr SlotValue secondInverse = Inverse(secondFactor);
 static_assert(firstFactor * firstInverse == 1 && secondFactor * secondInverse == 1);
 
-SlotValue LowBits(int bits) { return bits >= 128 ? ~SlotValue{0} : (SlotValue{1} << bits) - 1; }
-
 int ShardBitsFor(int keyBits) { return std::min(shardBits, keyBits); }
 
-std::size_t PackedBytes(int keyBits, int pressBits) {
-  return static_cast<std::size_t>(keyBits - ShardBitsFor(keyBits) + pressBits + 7) / 8;
+// A slot is read with one 16-byte load from the byte where it starts, so it holds at most
+// 121 bits from any bit of that byte, or 128 from its first.
+constexpr int unalignedBits = 121;
+constexpr int loadBits = 128;
+
+// The rest's top bits that a shard's home slots stand for: as many as its capacity has slots
+// for, so that every value has a home of its own.
+int QuotientBits(std::size_t capacity, int restBits) {
+  const int fit = static_cast<int>(std::bit_width(capacity)) - 1;
+  return std::clamp(fit, 0, std::min(restBits, 31));
 }
 
-bool Packs(int words, int keyBits, int pressBits) {
-  return words <= 2 && PackedBytes(keyBits, pressBits) <= sizeof(SlotValue);
+int PackedBits(int keyBits, int pressBits, int displacementBits, int quotientBits) {
+  return keyBits - ShardBitsFor(keyBits) - quotientBits + displacementBits + pressBits;
 }
+
+int StrideBits(int slotBits) {
+  return slotBits <= unalignedBits ? slotBits : (slotBits + 7) / 8 * 8;
+}
+
+constexpr std::size_t estimateCapacity = std::size_t{1} << 16;
 
 }  // namespace
 
+bool StateSet::Packs(int words, int keyBits, int pressBits) {
+  return words <= 2 && PackedBits(keyBits, pressBits, widestDisplacementBits, 0) <= loadBits;
+}
+
+StateSet::Layout StateSet::LayoutFor(std::size_t capacity) const {
+  Layout layout;
+  const int quotient = QuotientBits(capacity, restBits_);
+  const int slot = PackedBits(keyBits_, pressBits_, displacementBits_, quotient);
+  layout.quotientBits = static_cast<std::uint8_t>(quotient);
+  layout.remainderBits = static_cast<std::uint8_t>(restBits_ - quotient);
+  layout.slotBits = static_cast<std::uint8_t>(slot);
+  layout.strideBits = static_cast<std::uint8_t>(StrideBits(slot));
+  return layout;
+}
+
 std::size_t StateSet::Held(std::size_t capacity) const {
-  return RoundedToPages(capacity * slotBytes_ + loadBytes);
+  const std::size_t bytes =
+      packed_ ? (capacity * LayoutFor(capacity).strideBits + 7) / 8 : capacity * slotBytes_;
+  return RoundedToPages(bytes + loadBytes);
 }
 
 std::size_t StateSet::CapacityAt(int growths, std::size_t index, std::size_t least) const {
@@ -61,25 +91,35 @@ std::size_t StateSet::CapacityAt(int growths, std::size_t index, std::size_t lea
   const auto wanted = static_cast<std::size_t>(static_cast<double>(firstCapacity) *
                                                std::pow(1.25, growths - 1 + offset));
   const std::size_t capacity = std::max(wanted, least + 1);
-  // As many slots as the pages hold.
-  return (RoundedToPages(capacity * slotBytes_ + loadBytes) - loadBytes) / slotBytes_;
+  // As many slots as the pages hold. Packed slots may narrow with more slots, never widen.
+  const std::size_t room = (Held(capacity) - loadBytes) * 8;
+  return room / (packed_ ? LayoutFor(capacity).strideBits : slotBytes_ * 8);
+}
+
+std::size_t StateSet::SlotBits(int words, int keyBits, int pressBits, std::size_t capacity) {
+  if (!Packs(words, keyBits, pressBits)) {
+    return (static_cast<std::size_t>(words) * sizeof(std::uint64_t) + sizeof(std::uint16_t)) * 8;
+  }
+  const int rest = keyBits - ShardBitsFor(keyBits);
+  return static_cast<std::size_t>(StrideBits(
+      PackedBits(keyBits, pressBits, widestDisplacementBits, QuotientBits(capacity, rest))));
 }
 
 std::size_t StateSet::SlotBytes(int words, int keyBits, int pressBits) {
-  if (Packs(words, keyBits, pressBits)) return PackedBytes(keyBits, pressBits);
-  return static_cast<std::size_t>(words) * sizeof(std::uint64_t) + sizeof(std::uint16_t);
+  return (SlotBits(words, keyBits, pressBits, estimateCapacity) + 7) / 8;
 }
 
 StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
-                   MemoryCount& memory)
+                   MemoryCount& memory, int displacementBits)
     : words_(words),
       keyBits_(keyBits),
       pressBits_(pressBits),
       packed_(Packs(words, keyBits, pressBits)),
       shardBits_(packed_ ? ShardBitsFor(keyBits) : shardBits),
       restBits_(keyBits - shardBits_),
+      displacementBits_(displacementBits),
       keyBytes_(static_cast<std::size_t>(words) * sizeof(std::uint64_t)),
-      slotBytes_(SlotBytes(words, keyBits, pressBits)),
+      slotBytes_(keyBytes_ + sizeof(std::uint16_t)),
       maxStates_(maxStates),
       memory_(memory),
       shards_(shardCount) {
@@ -87,8 +127,11 @@ StateSet::StateSet(int words, int keyBits, int pressBits, std::size_t maxStates,
   if (pressBits < 1 || pressBits > widestPressBits) {
     throw std::invalid_argument("a presses field of " + std::to_string(pressBits) + " bits");
   }
+  if (displacementBits < 1 || displacementBits > widestDisplacementBits) {
+    throw std::invalid_argument("a displacement field of " + std::to_string(displacementBits) +
+                                " bits");
+  }
   if (packed_) {
-    slotMask_ = LowBits(static_cast<int>(slotBytes_) * 8);
     restMask_ = LowBits(restBits_);
     keyMask_ = LowBits(keyBits);
     half_ = (keyBits + 1) / 2;
@@ -138,11 +181,6 @@ std::uint64_t StateSet::Hash(const std::uint64_t* key) const {
   return hash ^ (hash >> 32);
 }
 
-std::uint32_t StateSet::SpotOfRest(SlotValue rest) const {
-  return static_cast<std::uint32_t>(restBits_ >= 32 ? rest >> (restBits_ - 32)
-                                                    : rest << (32 - restBits_));
-}
-
 StateSet::Probe StateSet::ProbeFor(const std::uint64_t* key) const {
   if (!packed_) {
     const std::uint64_t hash = Hash(key);
@@ -150,55 +188,116 @@ StateSet::Probe StateSet::ProbeFor(const std::uint64_t* key) const {
                  static_cast<std::uint32_t>(hash), 0};
   }
   const SlotValue value = Scramble(words_ == 2 ? Wide(key[1], key[0]) : SlotValue{key[0]});
-  const SlotValue rest = value & restMask_;
-  return Probe{static_cast<std::size_t>(value >> restBits_), SpotOfRest(rest), rest};
+  return Probe{static_cast<std::size_t>(value >> restBits_), 0, value & restMask_};
+}
+
+std::size_t StateSet::HomeBit(const Probe& probe, std::size_t capacity) const {
+  if (!packed_) return ((std::uint64_t{probe.spot} * capacity) >> 32) * slotBytes_ * 8;
+  const Layout layout = LayoutFor(capacity);
+  return Home(probe.rest, layout, capacity) * layout.strideBits;
+}
+
+SlotValue StateSet::RestAt(const Shard& shard, std::size_t slot) const {
+  const Layout& layout = shard.layout;
+  const SlotValue value = Read(shard, slot);
+  const auto displacement =
+      static_cast<std::size_t>((value >> layout.remainderBits) & LowBits(displacementBits_));
+  const std::size_t home =
+      slot >= displacement ? slot - displacement : slot + shard.capacity - displacement;
+  return SlotValue{QuotientOf(home, layout, shard.capacity)} << layout.remainderBits |
+         (value & LowBits(layout.remainderBits));
 }
 
 void StateSet::KeyOf(std::size_t shardIndex, const Shard& shard, std::size_t slot,
                      std::uint64_t* key) const {
   if (!packed_) {
-    std::memcpy(key, SlotAt(shard, slot), keyBytes_);
+    std::memcpy(key, WholeAt(shard, slot), keyBytes_);
     return;
   }
-  const SlotValue value = SlotValue{shardIndex} << restBits_ | (Load(shard, slot) & restMask_);
-  const SlotValue x = Unscramble(value);
+  const SlotValue x = Unscramble(SlotValue{shardIndex} << restBits_ | RestAt(shard, slot));
   key[0] = static_cast<std::uint64_t>(x);
   if (words_ == 2) key[1] = static_cast<std::uint64_t>(x >> 64);
 }
 
-std::size_t StateSet::Find(const Shard& shard, const std::uint64_t* key, const Probe& probe) const {
-  std::size_t slot = static_cast<std::size_t>((std::uint64_t{probe.spot} * shard.capacity) >> 32);
+StateSet::Place StateSet::Seek(const Shard& shard, SlotValue rest) const {
+  // Most slots are read with one 8-byte load from any bit of a byte.
+  return shard.layout.slotBits + 7 <= 64 ? SeekIn<std::uint64_t>(shard, rest)
+                                         : SeekIn<SlotValue>(shard, rest);
+}
+
+template <class Word>
+StateSet::Place StateSet::SeekIn(const Shard& shard, SlotValue rest) const {
+  const auto low = [](int bits) {
+    return bits >= static_cast<int>(sizeof(Word)) * 8 ? ~Word{0} : (Word{1} << bits) - 1;
+  };
+  const Layout& layout = shard.layout;
+  const int markShift = layout.remainderBits + displacementBits_;
+  const Word slotBits = low(layout.slotBits);
+  const Word keyBits = low(markShift);
+  const Word kept = static_cast<Word>(rest) & low(layout.remainderBits);
+  const Word farthest = low(displacementBits_);
+  const std::uint8_t* slots = shard.slots.get();
+  std::size_t slot = Home(rest, layout, shard.capacity);
+  for (unsigned distance = 0;; ++distance) {
+    const std::size_t bit = slot * layout.strideBits;
+    Word value;
+    std::memcpy(&value, slots + bit / 8, sizeof value);
+    value = (value >> (bit % 8)) & slotBits;
+    if (value >> markShift == 0) return {slot, distance, false};
+    if ((value & keyBits) == (kept | Word{distance} << layout.remainderBits)) {
+      return {slot, distance, true};
+    }
+    // Keys are in order of their homes: one nearer its own home than this key would be to
+    // its home lies past where this key belongs. A full field ends every search.
+    if (((value >> layout.remainderBits) & farthest) < distance) return {slot, distance, false};
+    slot = slot + 1 == shard.capacity ? 0 : slot + 1;
+  }
+}
+
+bool StateSet::Settle(Shard& shard, const Place& place, SlotValue rest, unsigned mark) const {
+  const Layout& layout = shard.layout;
+  const auto farthest = static_cast<unsigned>(LowBits(displacementBits_));
+  if (place.distance > farthest) return false;
+  const int markShift = layout.remainderBits + displacementBits_;
+  const auto next = [&](std::size_t slot) { return slot + 1 == shard.capacity ? 0 : slot + 1; };
+  // The run from the place to the first empty slot moves on by one, each key one slot further
+  // from home.
+  std::size_t empty = place.slot;
+  for (SlotValue value = Read(shard, empty); value >> markShift != 0;
+       empty = next(empty), value = Read(shard, empty)) {
+    const auto lies = static_cast<unsigned>((value >> layout.remainderBits) & farthest);
+    if (lies == farthest) return false;
+  }
+  const SlotValue further = SlotValue{1} << layout.remainderBits;
+  for (std::size_t slot = empty; slot != place.slot;) {
+    const std::size_t before = slot == 0 ? shard.capacity - 1 : slot - 1;
+    Write(shard, slot, Read(shard, before) + further);
+    slot = before;
+  }
+  Write(shard, place.slot,
+        (rest & LowBits(layout.remainderBits)) | SlotValue{place.distance} << layout.remainderBits |
+            SlotValue{mark} << markShift);
+  return true;
+}
+
+std::size_t StateSet::FindWhole(const Shard& shard, const std::uint64_t* key,
+                                std::uint32_t spot) const {
+  std::size_t slot = static_cast<std::size_t>((std::uint64_t{spot} * shard.capacity) >> 32);
   for (;; slot = slot + 1 == shard.capacity ? 0 : slot + 1) {
-    if (packed_) {
-      const SlotValue stored = Load(shard, slot);
-      if (stored >> restBits_ == 0 || (stored & restMask_) == probe.rest) return slot;
-    } else {
-      if (Mark(shard, slot) == 0 || std::memcmp(SlotAt(shard, slot), key, keyBytes_) == 0) {
-        return slot;
-      }
+    if (Mark(shard, slot) == 0 || std::memcmp(WholeAt(shard, slot), key, keyBytes_) == 0) {
+      return slot;
     }
   }
 }
 
-void StateSet::Store(Shard& shard, std::size_t slot, const std::uint64_t* key, const Probe& probe,
-                     unsigned mark) const {
-  if (packed_) {
-    const SlotValue value = probe.rest | SlotValue{mark} << restBits_;
-    std::memcpy(SlotAt(shard, slot), &value, slotBytes_);
-    return;
-  }
-  std::memcpy(SlotAt(shard, slot), key, keyBytes_);
-  SetMark(shard, slot, mark);
-}
-
 void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
   if (packed_) {
-    const SlotValue value = (Load(shard, slot) & restMask_) | SlotValue{mark} << restBits_;
-    std::memcpy(SlotAt(shard, slot), &value, slotBytes_);
+    const int markShift = shard.layout.remainderBits + displacementBits_;
+    Write(shard, slot, (Read(shard, slot) & LowBits(markShift)) | SlotValue{mark} << markShift);
     return;
   }
   const auto field = static_cast<std::uint16_t>(mark);
-  std::memcpy(SlotAt(shard, slot) + keyBytes_, &field, sizeof field);
+  std::memcpy(WholeAt(shard, slot) + keyBytes_, &field, sizeof field);
 }
 
 void StateSet::Retire(PageArray slots, std::size_t held) {
@@ -215,40 +314,56 @@ void StateSet::Retire(PageArray slots, std::size_t held) {
   memory_.Give(held);
 }
 
-bool StateSet::Grow(Shard& shard) {
-  const auto index = static_cast<std::size_t>(&shard - shards_.data());
-  const std::size_t capacity = CapacityAt(shard.growths + 1, index, shard.capacity);
-  const std::size_t held = Held(capacity);
-  if (!memory_.Take(held)) return false;
-  Shard grown;
-  grown.slots = AllocatePages(held);
-  if (!grown.slots) {
-    memory_.Give(held);
-    memory_.Refused();
-    return false;
-  }
-  grown.capacity = capacity;
+bool StateSet::MoveInto(const Shard& shard, Shard& grown) const {
   std::vector<std::uint64_t> key(static_cast<std::size_t>(words_));
   for (std::size_t slot = 0; slot < shard.capacity; ++slot) {
-    if (Mark(shard, slot) == 0) continue;
-    std::uint32_t spot = 0;
+    const unsigned mark = Mark(shard, slot);
+    if (mark == 0) continue;
     if (packed_) {
-      spot = SpotOfRest(Load(shard, slot) & restMask_);
-    } else {
-      std::memcpy(key.data(), SlotAt(shard, slot), keyBytes_);
-      spot = static_cast<std::uint32_t>(Hash(key.data()));
+      const SlotValue rest = RestAt(shard, slot);
+      if (!Settle(grown, Seek(grown, rest), rest, mark)) return false;
+      continue;
     }
+    std::memcpy(key.data(), WholeAt(shard, slot), keyBytes_);
+    const auto spot = static_cast<std::uint32_t>(Hash(key.data()));
     // The keys are all different: the first empty slot from the key's own is its place.
-    std::size_t target = static_cast<std::size_t>((std::uint64_t{spot} * capacity) >> 32);
-    while (Mark(grown, target) != 0) target = target + 1 == capacity ? 0 : target + 1;
-    std::memcpy(SlotAt(grown, target), SlotAt(shard, slot), slotBytes_);
+    std::memcpy(WholeAt(grown, FindWhole(grown, key.data(), spot)), WholeAt(shard, slot),
+                slotBytes_);
+  }
+  return true;
+}
+
+bool StateSet::Grow(Shard& shard) {
+  const auto index = static_cast<std::size_t>(&shard - shards_.data());
+  Shard grown;
+  std::size_t least = shard.capacity;
+  // A shard whose keys would lie too far from home in the new array grows once more: that
+  // takes luck far beyond anything a search meets, but the set holds its keys even then.
+  for (int growths = shard.growths + 1;; ++growths) {
+    grown.capacity = CapacityAt(growths, index, least);
+    grown.layout = LayoutFor(grown.capacity);
+    const std::size_t held = Held(grown.capacity);
+    if (!memory_.Take(held)) return false;
+    grown.slots = AllocatePages(held);
+    if (!grown.slots) {
+      memory_.Give(held);
+      memory_.Refused();
+      return false;
+    }
+    if (MoveInto(shard, grown)) {
+      shard.growths = growths;
+      break;
+    }
+    grown.slots.reset();
+    memory_.Give(held);
+    least = grown.capacity;
   }
   if (shard.capacity != 0) Retire(std::move(shard.slots), Held(shard.capacity));
   shard.slots = std::move(grown.slots);
-  shard.capacity = capacity;
-  ++shard.growths;
+  shard.capacity = grown.capacity;
+  shard.layout = grown.layout;
   shard.seenSlots.store(shard.slots.get(), std::memory_order_relaxed);
-  shard.seenCapacity.store(capacity, std::memory_order_relaxed);
+  shard.seenCapacity.store(shard.capacity, std::memory_order_relaxed);
   return true;
 }
 
@@ -259,11 +374,21 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool cou
   Shard& shard = shards_[probe.shard];
   const std::lock_guard<SpinLock> hold(shard.lock);
   const auto mark = static_cast<unsigned>(presses + 1);
+  Place place{};
+  const std::size_t soughtIn = shard.capacity;
   if (shard.capacity != 0) {
-    const std::size_t slot = Find(shard, key, probe);
-    const unsigned known = Mark(shard, slot);
-    if (known != 0) {
-      if (known <= mark) return Offer::Known;
+    std::size_t slot = 0;
+    bool found = false;
+    if (packed_) {
+      place = Seek(shard, probe.rest);
+      slot = place.slot;
+      found = place.found;
+    } else {
+      slot = FindWhole(shard, key, probe.spot);
+      found = Mark(shard, slot) != 0;
+    }
+    if (found) {
+      if (Mark(shard, slot) <= mark) return Offer::Known;
       SetMark(shard, slot, mark);
       // Read on every expansion: written once, not on every lowering.
       if (!lowered_.load(std::memory_order_relaxed))
@@ -275,14 +400,28 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool cou
     size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::StateLimit;
   }
+  const auto refuse = [&] {
+    if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
+    return Offer::MemoryLimit;
+  };
   // A shard that the memory limit keeps from growing fills on, up to 15 slots in 16: probing
   // slows down, but only for the last states before the search has to stop.
   if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard) &&
       (memory_.refused() || (shard.count + 1) * 16 > shard.capacity * 15)) {
-    if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
-    return Offer::MemoryLimit;
+    return refuse();
   }
-  Store(shard, Find(shard, key, probe), key, probe, mark);
+  if (packed_) {
+    if (shard.capacity != soughtIn) place = Seek(shard, probe.rest);
+    // A key that would lie too far from home makes the shard grow before it is full.
+    while (!Settle(shard, place, probe.rest, mark)) {
+      if (!Grow(shard)) return refuse();
+      place = Seek(shard, probe.rest);
+    }
+  } else {
+    const std::size_t slot = FindWhole(shard, key, probe.spot);
+    std::memcpy(WholeAt(shard, slot), key, keyBytes_);
+    SetMark(shard, slot, mark);
+  }
   ++shard.count;
   return Offer::Added;
 }
@@ -292,7 +431,11 @@ int StateSet::Presses(const std::uint64_t* key) const {
   const Shard& shard = shards_[probe.shard];
   const std::lock_guard<SpinLock> hold(shard.lock);
   if (shard.capacity == 0) return -1;
-  return static_cast<int>(Mark(shard, Find(shard, key, probe))) - 1;
+  if (packed_) {
+    const Place place = Seek(shard, probe.rest);
+    return place.found ? static_cast<int>(Mark(shard, place.slot)) - 1 : -1;
+  }
+  return static_cast<int>(Mark(shard, FindWhole(shard, key, probe.spot))) - 1;
 }
 
 std::size_t StateSet::MemoryBytes() const {

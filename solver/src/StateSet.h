@@ -2,8 +2,9 @@
 // hash set in many shards, each with its own lock, that threads insert into at once. A slot
 // holds a key and its presses + 1 (0 marks an empty slot) in a field of a width the caller
 // picks. Keys of up to two words are first scrambled by a permutation of their bits, whose top
-// bits pick the shard: a slot keeps only the bits below those, packed with the presses into as
-// few bytes as they need. Wider keys (whole boards) are kept as they are, the presses beside.
+// bits pick the shard and whose next bits pick the home slot within it: a slot keeps only the
+// bits below those, how far it lies past its home, and the presses, in as many bits as they
+// need. Wider keys (whole boards) are kept as they are, the presses beside.
 #pragma once
 
 #include <atomic>
@@ -32,6 +33,9 @@ class StateSet {
   static constexpr int embeddedBits = 9;
   // The widest presses field.
   static constexpr int widestPressBits = 16;
+  // A packed key lies at most 127 slots past its home: keeping the shards' runs short (Robin
+  // Hood probing) leaves far fewer even at 15 slots in 16 full.
+  static constexpr int widestDisplacementBits = 7;
 
   enum class Offer {
     Added,        // a new state
@@ -43,15 +47,23 @@ class StateSet {
   };
 
   // Keys of `words` words of which the low `keyBits` bits are used, with presses fields of
-  // `pressBits` bits (1 to widestPressBits).
-  StateSet(int words, int keyBits, int pressBits, std::size_t maxStates, MemoryCount& memory);
+  // `pressBits` bits (1 to widestPressBits). Tests narrow the displacement field to see the
+  // shards grow when a key would lie further from home than it records.
+  StateSet(int words, int keyBits, int pressBits, std::size_t maxStates, MemoryCount& memory,
+           int displacementBits = widestDisplacementBits);
   ~StateSet();
   StateSet(const StateSet&) = delete;
   StateSet& operator=(const StateSet&) = delete;
 
-  // Bytes one slot takes.
+  // Whether keys are packed into slots of their own width, rather than kept whole.
+  static bool Packs(int words, int keyBits, int pressBits);
+  // Bits one slot takes in a shard of `capacity` slots: packed slots narrow as the shards grow,
+  // since more of a key's bits pick its home.
+  static std::size_t SlotBits(int words, int keyBits, int pressBits, std::size_t capacity);
+  // Bytes one slot takes, rounded up, in shards of 2^16 slots (a set of a few hundred million
+  // states), for estimates of how many states fit.
   static std::size_t SlotBytes(int words, int keyBits, int pressBits);
-  std::size_t slotBytes() const { return slotBytes_; }
+  std::size_t slotBytes() const { return SlotBytes(words_, keyBits_, pressBits_); }
   // The most presses a state can be recorded with.
   int largestPresses() const { return (1 << pressBits_) - 2; }
 
@@ -72,9 +84,7 @@ class StateSet {
     __builtin_prefetch(&shard, 1);
     const std::uint8_t* slots = shard.seenSlots.load(std::memory_order_relaxed);
     const std::size_t capacity = shard.seenCapacity.load(std::memory_order_relaxed);
-    if (slots != nullptr) {
-      __builtin_prefetch(slots + ((std::uint64_t{probe.spot} * capacity) >> 32) * slotBytes_);
-    }
+    if (slots != nullptr) __builtin_prefetch(slots + HomeBit(probe, capacity) / 8);
   }
 
   // Unmaps the arrays that shards have grown out of since the last call; returns whether there
@@ -120,25 +130,44 @@ class StateSet {
     std::atomic<bool> locked_{false};
   };
 
+  // How a shard of some capacity lays out its packed slots: the top bits of a key's rest that
+  // its home slot stands for, the bits below them that the slot keeps, and the bits of a slot,
+  // from the rest's bits up: those kept, the displacement from home, the mark.
+  struct Layout {
+    std::uint8_t quotientBits = 0;
+    std::uint8_t remainderBits = 0;
+    std::uint8_t slotBits = 0;
+    std::uint8_t strideBits = 0;  // slotBits, or whole bytes where one load would not hold it
+  };
+
   // A cache line of its own, so that one shard's lock does not slow down its neighbours.
   struct alignas(64) Shard {
     mutable SpinLock lock;
-    // capacity slots of slotBytes_, then room for one unaligned load; zeroed
+    // capacity slots of strideBits (packed) or slotBytes_ (kept whole), then room for one
+    // unaligned load; zeroed
     PageArray slots;
     std::size_t capacity = 0;
     std::size_t count = 0;
     int growths = 0;  // arrays the shard has had
+    Layout layout;    // packed
     // The same slots and capacity for Prefetch, which reads them without the lock.
     std::atomic<const std::uint8_t*> seenSlots{nullptr};
     std::atomic<std::size_t> seenCapacity{0};
   };
 
-  // Where a key belongs: its shard, its place within the shard as a fraction of 2^32, and for
-  // packed slots the bits that the slot keeps.
+  // Where a key belongs: its shard, and its place within the shard as a fraction of 2^32 for
+  // keys kept whole, the bits below the shard's for packed keys.
   struct Probe {
     std::size_t shard;
     std::uint32_t spot;
     SlotValue rest;
+  };
+
+  // A packed key's slot, or the slot where it belongs, `distance` slots past its home.
+  struct Place {
+    std::size_t slot;
+    unsigned distance;
+    bool found;
   };
 
   // Packed slots are read 16 bytes at a time.
@@ -148,38 +177,78 @@ class StateSet {
   SlotValue Scramble(SlotValue key) const;
   SlotValue Unscramble(SlotValue value) const;
   std::uint64_t Hash(const std::uint64_t* key) const;  // of keys kept whole
-  std::uint32_t SpotOfRest(SlotValue rest) const;
 
-  const std::uint8_t* SlotAt(const Shard& shard, std::size_t slot) const {
-    return shard.slots.get() + slot * slotBytes_;
+  Layout LayoutFor(std::size_t capacity) const;
+  // The slot where a packed key's rest has its home, and back: the homes of different top bits
+  // are different slots, since a shard has at least as many slots as those bits have values.
+  static std::size_t Home(SlotValue rest, const Layout& layout, std::size_t capacity) {
+    const auto quotient = static_cast<std::uint64_t>(rest >> layout.remainderBits);
+    return static_cast<std::size_t>((quotient * capacity) >> layout.quotientBits);
   }
-  std::uint8_t* SlotAt(Shard& shard, std::size_t slot) const {
-    return shard.slots.get() + slot * slotBytes_;
+  static std::uint64_t QuotientOf(std::size_t home, const Layout& layout, std::size_t capacity) {
+    return ((std::uint64_t{home} << layout.quotientBits) + capacity - 1) / capacity;
   }
-  SlotValue Load(const Shard& shard, std::size_t slot) const {
+  // The first bit of the slot where a probe starts, in a shard of `capacity` slots.
+  std::size_t HomeBit(const Probe& probe, std::size_t capacity) const;
+
+  SlotValue Read(const Shard& shard, std::size_t slot) const {
+    const std::size_t bit = slot * shard.layout.strideBits;
     SlotValue value;
-    std::memcpy(&value, SlotAt(shard, slot), loadBytes);
-    return value & slotMask_;
+    std::memcpy(&value, shard.slots.get() + bit / 8, loadBytes);
+    return (value >> (bit % 8)) & LowBits(shard.layout.slotBits);
+  }
+  // Only the slot's own bits change: the bytes it shares with its neighbours keep theirs.
+  static void Write(Shard& shard, std::size_t slot, SlotValue value) {
+    const std::size_t bit = slot * shard.layout.strideBits;
+    std::uint8_t* at = shard.slots.get() + bit / 8;
+    SlotValue stored;
+    std::memcpy(&stored, at, loadBytes);
+    const int shift = static_cast<int>(bit % 8);
+    stored = (stored & ~(LowBits(shard.layout.slotBits) << shift)) | value << shift;
+    std::memcpy(at, &stored, loadBytes);
+  }
+  static SlotValue LowBits(int bits) {
+    return bits >= 128 ? ~SlotValue{0} : (SlotValue{1} << bits) - 1;
+  }
+  const std::uint8_t* WholeAt(const Shard& shard, std::size_t slot) const {
+    return shard.slots.get() + slot * slotBytes_;
+  }
+  std::uint8_t* WholeAt(Shard& shard, std::size_t slot) const {
+    return shard.slots.get() + slot * slotBytes_;
   }
   unsigned Mark(const Shard& shard, std::size_t slot) const {
-    if (packed_) return static_cast<unsigned>(Load(shard, slot) >> restBits_);
+    if (packed_) {
+      return static_cast<unsigned>(Read(shard, slot) >>
+                                   (shard.layout.remainderBits + displacementBits_));
+    }
     std::uint16_t mark;
-    std::memcpy(&mark, SlotAt(shard, slot) + keyBytes_, sizeof mark);
+    std::memcpy(&mark, WholeAt(shard, slot) + keyBytes_, sizeof mark);
     return mark;
   }
+  void SetMark(Shard& shard, std::size_t slot, unsigned mark) const;
+  // The rest of the packed key in `slot`, from its home and the bits it keeps.
+  SlotValue RestAt(const Shard& shard, std::size_t slot) const;
   void KeyOf(std::size_t shardIndex, const Shard& shard, std::size_t slot,
              std::uint64_t* key) const;
 
-  // The slot holding the probed key, or the empty slot where it belongs.
-  std::size_t Find(const Shard& shard, const std::uint64_t* key, const Probe& probe) const;
-  void Store(Shard& shard, std::size_t slot, const std::uint64_t* key, const Probe& probe,
-             unsigned mark) const;
-  void SetMark(Shard& shard, std::size_t slot, unsigned mark) const;
+  // Packed: where the key of `rest` is, or where it belongs.
+  Place Seek(const Shard& shard, SlotValue rest) const;
+  template <class Word>
+  Place SeekIn(const Shard& shard, SlotValue rest) const;
+  // Stores it there, moving on by a slot the keys that lie nearer their homes from there on;
+  // false, with nothing changed, where a key would lie further from home than its slot records.
+  bool Settle(Shard& shard, const Place& place, SlotValue rest, unsigned mark) const;
+  // Kept whole: the slot holding the key, or the empty slot where it belongs.
+  std::size_t FindWhole(const Shard& shard, const std::uint64_t* key, std::uint32_t spot) const;
+
   // The capacity of shard `index` after `growths` arrays, more than `least`.
   std::size_t CapacityAt(int growths, std::size_t index, std::size_t least) const;
   // Bytes that a shard of `capacity` slots holds.
   std::size_t Held(std::size_t capacity) const;
   bool Grow(Shard& shard);
+  // Moves every key of `shard` into `grown`, an empty array of its capacity; false where a
+  // packed key would lie further from home than its slot records.
+  bool MoveInto(const Shard& shard, Shard& grown) const;
   // Frees a shard's old array, or keeps a mapped one, still counted, for ReleaseRetired.
   void Retire(PageArray slots, std::size_t held);
 
@@ -188,10 +257,10 @@ class StateSet {
   int pressBits_;
   bool packed_;
   int shardBits_;
-  int restBits_;          // packed: key bits a slot keeps, below the mark
-  std::size_t keyBytes_;  // kept whole: bytes of the key, before the mark
-  std::size_t slotBytes_;
-  SlotValue slotMask_ = 0;  // packed: the bits of a 16-byte load that belong to the slot
+  int restBits_;  // packed: key bits below the shard's
+  int displacementBits_;
+  std::size_t keyBytes_;   // kept whole: bytes of the key, before the mark
+  std::size_t slotBytes_;  // kept whole
   SlotValue restMask_ = 0;
   SlotValue keyMask_ = 0;
   int half_ = 0;  // the scrambling's shift

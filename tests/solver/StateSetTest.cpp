@@ -53,24 +53,30 @@ std::vector<Key> RandomKeys(int words, int bits, std::size_t count, std::uint32_
 struct Layout {
   int words;
   int bits;
-  std::size_t slotBytes;
+  // Bits a slot takes in a shard of 16 slots and in one of 2^16: packed slots keep the bits
+  // below the shard's and the home slot's, 7 bits of displacement from home and the presses.
+  std::size_t smallSlotBits;
+  std::size_t largeSlotBits;
 };
 
 TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
   // With 12-bit presses fields.
   const Layout layouts[] = {
-      {1, 11, 2},      // fewer key bits than shard bits
-      {1, 50, 7},      // the top 12 bits pick the shard; 38 + 12 bits in 7 bytes
-      {1, 61, 8},      //
-      {1, 64, 8},      //
-      {1, 56, 7},      // 44 + 12 bits: the most in 7 bytes
-      {2, 88, 11},     // two words, packed
-      {2, 128, 16},    // the most that packs
-      {33, 2056, 266}  // whole boards, kept as they are, the presses beside
+      {1, 11, 19, 19},        // fewer key bits than shard bits: no home bits either
+      {1, 50, 53, 41},        // 38 bits below the shard's, of which 4 or 16 pick the home slot
+      {1, 56, 59, 47},        //
+      {1, 61, 64, 52},        //
+      {1, 64, 67, 55},        //
+      {2, 88, 91, 79},        // two words, packed
+      {2, 121, 128, 112},     // the most that packs; 124 bits in whole bytes where one load
+                              // from any bit of a byte would not hold them
+      {2, 122, 144, 144},     // kept whole
+      {33, 2056, 2128, 2128}  // whole boards, kept as they are, the presses beside
   };
   for (const Layout& layout : layouts) {
     SCOPED_TRACE(std::to_string(layout.bits) + "-bit keys");
-    EXPECT_EQ(StateSet::SlotBytes(layout.words, layout.bits, 12), layout.slotBytes);
+    EXPECT_EQ(StateSet::SlotBits(layout.words, layout.bits, 12, 16), layout.smallSlotBits);
+    EXPECT_EQ(StateSet::SlotBits(layout.words, layout.bits, 12, 1 << 16), layout.largeSlotBits);
     MemoryCount memory(std::size_t{256} << 20);
     {
       StateSet set(layout.words, layout.bits, 12, 1'000'000, memory);
@@ -112,25 +118,81 @@ TEST(StateSetTest, EveryKeyComesBackWholeWithItsPressesInEveryLayout) {
   }
 }
 
-TEST(StateSetTest, ASetThatCannotGrowWithinTheMemoryLimitRefusesNewStates) {
-  MemoryCount memory(std::size_t{64} << 10);
-  StateSet set(1, 50, StateSet::embeddedBits, 1'000'000, memory);
-  const std::vector<Key> keys = RandomKeys(1, 50, 50000, 7);
-  // Inserts go on after the first refusal: shards that have an array but cannot grow fill on.
-  std::vector<bool> added(keys.size());
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const StateSet::Offer offer = set.Insert(keys[i].data(), 1);
-    ASSERT_TRUE(offer == StateSet::Offer::Added || offer == StateSet::Offer::MemoryLimit) << i;
-    added[i] = offer == StateSet::Offer::Added;
-    if (added[i]) ++count;
+// Keys that fill shards of many sizes, each found by its home slot and given back from it.
+struct FullerCase {
+  const char* name;
+  int bits;
+  std::size_t count;  // random keys, or 0 for every key of `bits` bits
+  int displacementBits;
+};
+
+TEST(StateSetTest, ShardsOfEverySizeGiveBackEveryKeyFromItsHomeSlot) {
+  const FullerCase cases[] = {
+      // 6 bits below the shard's, all of which the home slot stands for once a shard has 64
+      {"every 18-bit key", 18, 0, StateSet::widestDisplacementBits},
+      {"random 40-bit keys, shards of about 120 slots", 40, 350'000,
+       StateSet::widestDisplacementBits},
+      // Keys may lie at most 3 slots from home: shards grow before they are 85 % full.
+      {"a 2-bit displacement field", 40, 100'000, 2},
+  };
+  for (const FullerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryCount memory(std::size_t{256} << 20);
+    StateSet set(1, c.bits, StateSet::embeddedBits, 10'000'000, memory, c.displacementBits);
+    std::vector<Key> keys;
+    if (c.count == 0) {
+      for (std::uint64_t key = 0; key < (std::uint64_t{1} << c.bits); ++key) keys.push_back({key});
+    } else {
+      keys = RandomKeys(1, c.bits, c.count, 11);
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(set.Insert(keys[i].data(), static_cast<int>(i % 5)), StateSet::Offer::Added) << i;
+    }
+    EXPECT_EQ(set.MemoryBytes(), memory.used());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(set.Presses(keys[i].data()), static_cast<int>(i % 5)) << i;
+    }
+    // Each key with its presses in the top bits.
+    std::vector<std::uint64_t> visited;
+    for (std::size_t shard = 0; shard < StateSet::shardCount; ++shard) {
+      for (int presses = 0; presses < 5; ++presses) {
+        set.VisitShard(shard, presses, [&](const std::uint64_t* key) {
+          visited.push_back(key[0] | std::uint64_t{static_cast<unsigned>(presses)} << 60);
+        });
+      }
+    }
+    std::vector<std::uint64_t> expected;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      expected.push_back(keys[i][0] | std::uint64_t{i % 5} << 60);
+    }
+    std::sort(visited.begin(), visited.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(visited == expected);
   }
-  EXPECT_LT(count, keys.size());
-  EXPECT_EQ(set.size(), count);
-  EXPECT_LE(memory.used(), memory.limit());
-  EXPECT_TRUE(memory.exhausted());
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    ASSERT_EQ(set.Presses(keys[i].data()), added[i] ? 1 : -1) << i;
+}
+
+TEST(StateSetTest, ASetThatCannotGrowWithinTheMemoryLimitRefusesNewStates) {
+  for (const int displacementBits : {StateSet::widestDisplacementBits, 2}) {
+    SCOPED_TRACE(std::to_string(displacementBits) + "-bit displacement field");
+    MemoryCount memory(std::size_t{64} << 10);
+    StateSet set(1, 50, StateSet::embeddedBits, 1'000'000, memory, displacementBits);
+    const std::vector<Key> keys = RandomKeys(1, 50, 50000, 7);
+    // Inserts go on after the first refusal: shards that have an array but cannot grow fill on.
+    std::vector<bool> added(keys.size());
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const StateSet::Offer offer = set.Insert(keys[i].data(), 1);
+      ASSERT_TRUE(offer == StateSet::Offer::Added || offer == StateSet::Offer::MemoryLimit) << i;
+      added[i] = offer == StateSet::Offer::Added;
+      if (added[i]) ++count;
+    }
+    EXPECT_LT(count, keys.size());
+    EXPECT_EQ(set.size(), count);
+    EXPECT_LE(memory.used(), memory.limit());
+    EXPECT_TRUE(memory.exhausted());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      ASSERT_EQ(set.Presses(keys[i].data()), added[i] ? 1 : -1) << i;
+    }
   }
 }
 
