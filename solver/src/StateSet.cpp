@@ -83,6 +83,12 @@ std::size_t StateSet::Held(std::size_t capacity) const {
   return RoundedToPages(bytes + loadBytes);
 }
 
+std::size_t StateSet::Fitted(std::size_t capacity) const {
+  // Packed slots may narrow with more slots, never widen.
+  const std::size_t room = (Held(capacity) - loadBytes) * 8;
+  return room / (packed_ ? LayoutFor(capacity).strideBits : slotBytes_ * 8);
+}
+
 std::size_t StateSet::CapacityAt(int growths, std::size_t index, std::size_t least) const {
   // Each shard's sizes are a quarter apart, and a different fraction of a quarter for
   // different shards, so that they grow at different times: the memory the set holds follows
@@ -90,10 +96,7 @@ std::size_t StateSet::CapacityAt(int growths, std::size_t index, std::size_t lea
   const double offset = static_cast<double>(index % 8) / 8;
   const auto wanted = static_cast<std::size_t>(static_cast<double>(firstCapacity) *
                                                std::pow(1.25, growths - 1 + offset));
-  const std::size_t capacity = std::max(wanted, least + 1);
-  // As many slots as the pages hold. Packed slots may narrow with more slots, never widen.
-  const std::size_t room = (Held(capacity) - loadBytes) * 8;
-  return room / (packed_ ? LayoutFor(capacity).strideBits : slotBytes_ * 8);
+  return Fitted(std::max(wanted, least + 1));
 }
 
 std::size_t StateSet::SlotBits(int words, int keyBits, int pressBits, std::size_t capacity) {
@@ -337,10 +340,16 @@ bool StateSet::Grow(Shard& shard) {
   const auto index = static_cast<std::size_t>(&shard - shards_.data());
   Shard grown;
   std::size_t least = shard.capacity;
+  // Once half the memory is held, shards grow by an eighth: on average they are fuller when the
+  // limit stops the search, for more time spent moving keys where the memory is what counts.
+  const bool tight = shard.capacity != 0 && memory_.used() >= memory_.limit() / 2;
   // A shard whose keys would lie too far from home in the new array grows once more: that
   // takes luck far beyond anything a search meets, but the set holds its keys even then.
-  for (int growths = shard.growths + 1;; ++growths) {
-    grown.capacity = CapacityAt(growths, index, least);
+  int growths = shard.growths + 1;
+  // Past the sizes a shard grew to in eighths, a quarter on.
+  while (!tight && CapacityAt(growths, index, 0) <= least + least / 8) ++growths;
+  for (;; ++growths) {
+    grown.capacity = tight ? Fitted(least + least / 8) : CapacityAt(growths, index, least);
     grown.layout = LayoutFor(grown.capacity);
     const std::size_t held = Held(grown.capacity);
     if (!memory_.Take(held)) return false;

@@ -241,6 +241,8 @@ class StateSet {
   // Kept whole: the slot holding the key, or the empty slot where it belongs.
   std::size_t FindWhole(const Shard& shard, const std::uint64_t* key, std::uint32_t spot) const;
 
+  // At least `capacity` slots: as many as the pages of that many hold.
+  std::size_t Fitted(std::size_t capacity) const;
   // The capacity of shard `index` after `growths` arrays, more than `least`.
   std::size_t CapacityAt(int growths, std::size_t index, std::size_t least) const;
   // Bytes that a shard of `capacity` slots holds.
