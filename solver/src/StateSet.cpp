@@ -1,5 +1,6 @@
-// Linear probing within a shard; a shard grows by a quarter when it is 85 % full, one shard at
-// a time, so that growing never doubles the memory the whole set holds. Packed keys are kept in
+// Linear probing within a shard; a shard grows by a quarter (an eighth once half the memory is
+// held) when it is 85 % full, one shard at a time, so that growing never doubles the memory the
+// whole set holds. Packed keys are kept in
 // order of their homes (Robin Hood probing): a key that lies further from its home than the
 // one in a slot takes that slot, and the runs stay short enough for a small displacement field.
 #include "StateSet.h"
