@@ -204,8 +204,7 @@ std::size_t StateSet::HomeBit(const Probe& probe, std::size_t capacity) const {
 SlotValue StateSet::RestAt(const Shard& shard, std::size_t slot) const {
   const Layout& layout = shard.layout;
   const SlotValue value = Read(shard, slot);
-  const auto displacement =
-      static_cast<std::size_t>((value >> layout.remainderBits) & LowBits(displacementBits_));
+  const std::size_t displacement = Displacement(layout, value);
   const std::size_t home =
       slot >= displacement ? slot - displacement : slot + shard.capacity - displacement;
   return SlotValue{QuotientOf(home, layout, shard.capacity)} << layout.remainderBits |
@@ -235,7 +234,7 @@ StateSet::Place StateSet::SeekIn(const Shard& shard, SlotValue rest) const {
     return bits >= static_cast<int>(sizeof(Word)) * 8 ? ~Word{0} : (Word{1} << bits) - 1;
   };
   const Layout& layout = shard.layout;
-  const int markShift = layout.remainderBits + displacementBits_;
+  const int markShift = MarkShift(layout);
   const Word slotBits = low(layout.slotBits);
   const Word keyBits = low(markShift);
   const Word kept = static_cast<Word>(rest) & low(layout.remainderBits);
@@ -254,7 +253,7 @@ StateSet::Place StateSet::SeekIn(const Shard& shard, SlotValue rest) const {
     // Keys are in order of their homes: one nearer its own home than this key would be to
     // its home lies past where this key belongs. A full field ends every search.
     if (((value >> layout.remainderBits) & farthest) < distance) return {slot, distance, false};
-    slot = slot + 1 == shard.capacity ? 0 : slot + 1;
+    slot = Next(shard, slot);
   }
 }
 
@@ -262,15 +261,13 @@ bool StateSet::Settle(Shard& shard, const Place& place, SlotValue rest, unsigned
   const Layout& layout = shard.layout;
   const auto farthest = static_cast<unsigned>(LowBits(displacementBits_));
   if (place.distance > farthest) return false;
-  const int markShift = layout.remainderBits + displacementBits_;
-  const auto next = [&](std::size_t slot) { return slot + 1 == shard.capacity ? 0 : slot + 1; };
+  const int markShift = MarkShift(layout);
   // The run from the place to the first empty slot moves on by one, each key one slot further
   // from home.
   std::size_t empty = place.slot;
   for (SlotValue value = Read(shard, empty); value >> markShift != 0;
-       empty = next(empty), value = Read(shard, empty)) {
-    const auto lies = static_cast<unsigned>((value >> layout.remainderBits) & farthest);
-    if (lies == farthest) return false;
+       empty = Next(shard, empty), value = Read(shard, empty)) {
+    if (Displacement(layout, value) == farthest) return false;
   }
   const SlotValue further = SlotValue{1} << layout.remainderBits;
   for (std::size_t slot = empty; slot != place.slot;) {
@@ -287,7 +284,7 @@ bool StateSet::Settle(Shard& shard, const Place& place, SlotValue rest, unsigned
 std::size_t StateSet::FindWhole(const Shard& shard, const std::uint64_t* key,
                                 std::uint32_t spot) const {
   std::size_t slot = static_cast<std::size_t>((std::uint64_t{spot} * shard.capacity) >> 32);
-  for (;; slot = slot + 1 == shard.capacity ? 0 : slot + 1) {
+  for (;; slot = Next(shard, slot)) {
     if (Mark(shard, slot) == 0 || std::memcmp(WholeAt(shard, slot), key, keyBytes_) == 0) {
       return slot;
     }
@@ -296,7 +293,7 @@ std::size_t StateSet::FindWhole(const Shard& shard, const std::uint64_t* key,
 
 void StateSet::SetMark(Shard& shard, std::size_t slot, unsigned mark) const {
   if (packed_) {
-    const int markShift = shard.layout.remainderBits + displacementBits_;
+    const int markShift = MarkShift(shard.layout);
     Write(shard, slot, (Read(shard, slot) & LowBits(markShift)) | SlotValue{mark} << markShift);
     return;
   }

@@ -210,6 +210,15 @@ class StateSet {
   static SlotValue LowBits(int bits) {
     return bits >= 128 ? ~SlotValue{0} : (SlotValue{1} << bits) - 1;
   }
+  // Where a packed slot's mark starts, above the bits it keeps and its displacement.
+  int MarkShift(const Layout& layout) const { return layout.remainderBits + displacementBits_; }
+  unsigned Displacement(const Layout& layout, SlotValue value) const {
+    return static_cast<unsigned>((value >> layout.remainderBits) & LowBits(displacementBits_));
+  }
+  // Probing runs on past the last slot to the first.
+  static std::size_t Next(const Shard& shard, std::size_t slot) {
+    return slot + 1 == shard.capacity ? 0 : slot + 1;
+  }
   const std::uint8_t* WholeAt(const Shard& shard, std::size_t slot) const {
     return shard.slots.get() + slot * slotBytes_;
   }
@@ -217,10 +226,7 @@ class StateSet {
     return shard.slots.get() + slot * slotBytes_;
   }
   unsigned Mark(const Shard& shard, std::size_t slot) const {
-    if (packed_) {
-      return static_cast<unsigned>(Read(shard, slot) >>
-                                   (shard.layout.remainderBits + displacementBits_));
-    }
+    if (packed_) return static_cast<unsigned>(Read(shard, slot) >> MarkShift(shard.layout));
     std::uint16_t mark;
     std::memcpy(&mark, WholeAt(shard, slot) + keyBytes_, sizeof mark);
     return mark;
