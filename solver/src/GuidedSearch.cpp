@@ -7,6 +7,7 @@
 // the expansion and its bound, the codecs and the trace-back live in files of their own.
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -144,7 +145,7 @@ class Guided {
   // Checks the caller's stop request and, on the caller's thread, reports progress.
   void Check(Worker& worker, int index);
   void ExpandBucket(KeyList& keys, int f, int presses);
-  bool Merge();
+  bool Compact();
   void Report();
 
   Board level_;
@@ -208,9 +209,31 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       count > (set_.maxStates() - set_.size()) / workers_.front()->expansion->MostChildren();
   for (const std::unique_ptr<Worker>& worker : workers_) worker->frontier.CountIn(counted);
   std::atomic<std::size_t> next{0};
+  std::vector<StagedKeys*> staged;  // of the workers that take part
+  for (int index = 0; index < threads; ++index) {
+    staged.push_back(&workers_[static_cast<std::size_t>(index)]->frontier.staged());
+  }
+  // Every worker's new keys are staged before any joins its buckets.
+  std::barrier expanded(threads);
+  const auto guarded = [&](auto&& part) {
+    try {
+      part();
+    } catch (const CodecFailure&) {
+      halt_.Set(Stop::CodecFailure);
+    } catch (const std::bad_alloc&) {
+      // The system refused memory that the limit allowed: the search stops as at the limit.
+      memory_.Refused();
+      halt_.Set(Stop::MemoryLimit);
+    } catch (...) {
+      failure_.Keep();
+      halt_.Set(Stop::Failed);
+    }
+  };
   const std::function<void(int)> job = [&](int index) {
     Worker& worker = *workers_[static_cast<std::size_t>(index)];
-    try {
+    guarded([&] {
+      // The lists that the last bucket's joins left empty.
+      worker.frontier.staged().Clear();
       for (;;) {
         const std::size_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
         if (begin >= count) break;
@@ -229,17 +252,15 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
       }
       // The children still waiting placed, and the new keys packed here, in parallel, rather
       // than when they join the buckets (false only where a limit stopped the search).
-      if (worker.frontier.Flush() && !worker.frontier.staged().Seal()) halt_.Set(Stop::MemoryLimit);
-    } catch (const CodecFailure&) {
-      halt_.Set(Stop::CodecFailure);
-    } catch (const std::bad_alloc&) {
-      // The system refused memory that the limit allowed: the search stops as at the limit.
-      memory_.Refused();
-      halt_.Set(Stop::MemoryLimit);
-    } catch (...) {
-      failure_.Keep();
-      halt_.Set(Stop::Failed);
-    }
+      if (worker.frontier.Flush() && !worker.frontier.staged().Seal(threads)) {
+        halt_.Set(Stop::MemoryLimit);
+      }
+    });
+    expanded.arrive_and_wait();
+    if (halt_.set()) return;
+    guarded([&] {
+      if (!open_.JoinShare(staged, index)) halt_.Set(Stop::MemoryLimit);
+    });
   };
   pool_.Run(threads, job);
   failure_.Rethrow();
@@ -250,10 +271,7 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
   set_.Count(added);
 }
 
-bool Guided::Merge() {
-  for (const std::unique_ptr<Worker>& worker : workers_) {
-    if (!open_.Join(worker->frontier.staged())) return false;
-  }
+bool Guided::Compact() {
   // Once memory is short, the buckets' keys are packed tighter, so that more states fit
   // before the limit; with room to spare that time is not spent.
   return memory_.used() < memory_.limit() / 2 || open_.Compact(pool_);
@@ -337,9 +355,9 @@ SolveResult Guided::Search(Stop& stop) {
     // The threads wait now: the arrays that shards grew out of are unmapped at no one's stall.
     set_.ReleaseRetired();
     bucket.keys.Clear();
-    const bool merged = Merge();
+    const bool compacted = Compact();
     stop = halt_.why();
-    if (stop == Stop::None && !merged) stop = Stop::MemoryLimit;
+    if (stop == Stop::None && !compacted) stop = Stop::MemoryLimit;
     if (stop == Stop::CodecFailure) return result;
     if (stop == Stop::Cancelled) return finish(SolveOutcome::Cancelled);
     if (stop != Stop::None) return finish(SolveOutcome::LimitReached);

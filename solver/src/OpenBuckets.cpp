@@ -1,22 +1,47 @@
-// Buckets change hands whole: a staged list joins its open bucket by handing over its chunks.
+// Buckets change hands whole: a staged list joins its open bucket by handing over its chunks,
+// and after each bucket every thread joins the workers' lists for its share of the buckets.
 #include "OpenBuckets.h"
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace velmora::detail {
+
+bool StagedKeys::Seal(int shares) {
+  shares_.resize(static_cast<std::size_t>(shares));
+  for (auto& share : shares_) share.clear();
+  for (auto& [id, keys] : lists_) {
+    if (keys.empty()) continue;
+    if (!keys.Seal()) return false;
+    // A bucket's children go to a few neighbouring buckets: neighbours fall to different shares.
+    const auto share =
+        static_cast<unsigned>(id.first * 31 + id.second) % static_cast<unsigned>(shares);
+    shares_[share].emplace_back(id, &keys);
+  }
+  return true;
+}
 
 bool OpenBuckets::Append(int f, int presses, const std::uint64_t* key) {
   return Find(BucketId{f, presses}).Append(key);
 }
 
-bool OpenBuckets::Join(StagedKeys& staged) {
-  for (auto& [id, keys] : staged.lists_) {
-    if (!Find(id).Join(keys)) return false;
+bool OpenBuckets::JoinShare(const std::vector<StagedKeys*>& staged, int share) {
+  // The buckets of this share that a worker's lists went to: the next worker's lists are for
+  // mostly the same few.
+  thread_local std::vector<std::pair<BucketId, KeyList*>> found;
+  found.clear();
+  for (StagedKeys* worker : staged) {
+    for (auto [id, keys] : worker->shares_[static_cast<std::size_t>(share)]) {
+      const auto known = std::find_if(found.begin(), found.end(),
+                                      [&](const auto& entry) { return entry.first == id; });
+      KeyList& bucket = known != found.end() ? *known->second : Find(id);
+      if (known == found.end()) found.emplace_back(id, &bucket);
+      if (!bucket.Join(*keys)) return false;
+    }
   }
-  staged.lists_.clear();
   return true;
 }
 

@@ -5,21 +5,28 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "KeyList.h"
 #include "MemoryLimit.h"
+#include "OpenBuckets.h"
 #include "StateSet.h"
 
 namespace velmora {
 namespace {
 
+using detail::BucketId;
 using detail::ChunkPool;
 using detail::KeyList;
 using detail::MemoryCount;
+using detail::OpenBuckets;
+using detail::StagedKeys;
 using detail::StateSet;
 using Key = std::vector<std::uint64_t>;
 
@@ -386,6 +393,68 @@ TEST(StateSetTest, PackedKeyListsJoinedManyTimesKeepEveryKey) {
     EXPECT_TRUE(Contents(bucket, 1) == all);
   }
   EXPECT_EQ(memory.used(), 0U);
+}
+
+TEST(StateSetTest, OpenBucketsTakeEveryWorkersStagedKeysJoinedByThreadsAtOnce) {
+  // As after each bucket of a search on many threads: every worker has staged keys for most of
+  // the same few buckets, some lists long and most short, and a thread for each share joins.
+  // Every key must reach its own bucket once, and the buckets come out in the search's order.
+  constexpr int workers = 6;
+  for (const int shares : {1, 4, workers}) {
+    SCOPED_TRACE(std::to_string(shares) + " shares");
+    MemoryCount memory(std::size_t{64} << 20);
+    {
+      ChunkPool pool(memory);
+      OpenBuckets open(1, 6, pool);
+      std::map<BucketId, std::multiset<Key>> expected;
+      std::vector<std::unique_ptr<StagedKeys>> staged;
+      std::mt19937_64 random(11);
+      for (int round = 0; round < 3; ++round) {
+        staged.clear();
+        std::vector<StagedKeys*> lists;
+        for (int worker = 0; worker < workers; ++worker) {
+          staged.push_back(std::make_unique<StagedKeys>(1, 6, pool));
+          for (int bucket = 0; bucket < 9; ++bucket) {
+            if (random() % 4 == 0) continue;  // not every worker reaches every bucket
+            const BucketId id{30 + round + bucket / 3, 10 + bucket};
+            const std::size_t count = bucket == 4 ? 3000 : 1 + random() % 40;
+            const auto seed = static_cast<std::uint32_t>(random());
+            for (const Key& key : KeysWithRepeats(1, 47, count, seed)) {
+              ASSERT_TRUE(staged.back()->Append(id.first, id.second, key.data()));
+              expected[id].insert(key);
+            }
+          }
+          ASSERT_TRUE(staged.back()->Seal(shares));
+          lists.push_back(staged.back().get());
+        }
+        std::vector<std::thread> threads;
+        std::vector<char> joined(static_cast<std::size_t>(shares), 0);
+        for (int share = 0; share < shares; ++share) {
+          threads.emplace_back([&, share] {
+            joined[static_cast<std::size_t>(share)] = open.JoinShare(lists, share) ? 1 : 0;
+          });
+        }
+        for (std::thread& thread : threads) thread.join();
+        EXPECT_EQ(std::count(joined.begin(), joined.end(), 1), shares);
+      }
+      std::vector<BucketId> order;
+      while (!open.empty()) {
+        OpenBuckets::Bucket bucket = open.TakeNext();
+        const BucketId id{bucket.f, bucket.presses};
+        order.push_back(id);
+        EXPECT_TRUE(Contents(bucket.keys, 1) == expected[id])
+            << "bucket (" << id.first << ", " << id.second << ")";
+      }
+      // Least f first and, within one f, the most presses: no bucket twice, none empty.
+      std::vector<BucketId> wanted;
+      for (const auto& [id, keys] : expected) wanted.push_back(id);
+      std::sort(wanted.begin(), wanted.end(), [](const BucketId& a, const BucketId& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+      });
+      EXPECT_EQ(order, wanted);
+    }
+    EXPECT_EQ(memory.used(), 0U);
+  }
 }
 
 TEST(StateSetTest, ACompactedKeyListKeepsEveryKeyInFewerBytes) {
