@@ -34,11 +34,12 @@ bool OpenBuckets::JoinShare(const std::vector<StagedKeys*>& staged, int share) {
   thread_local std::vector<std::pair<BucketId, KeyList*>> found;
   found.clear();
   for (StagedKeys* worker : staged) {
-    for (auto [id, keys] : worker->shares_[static_cast<std::size_t>(share)]) {
+    for (const auto& [id, keys] : worker->shares_[static_cast<std::size_t>(share)]) {
+      const BucketId sought = id;  // a copy: clang 14 lets no lambda capture a binding
       const auto known = std::find_if(found.begin(), found.end(),
-                                      [&](const auto& entry) { return entry.first == id; });
-      KeyList& bucket = known != found.end() ? *known->second : Find(id);
-      if (known == found.end()) found.emplace_back(id, &bucket);
+                                      [&](const auto& entry) { return entry.first == sought; });
+      KeyList& bucket = known != found.end() ? *known->second : Find(sought);
+      if (known == found.end()) found.emplace_back(sought, &bucket);
       if (!bucket.Join(*keys)) return false;
     }
   }
