@@ -1,8 +1,8 @@
-// Linear probing within a shard; a shard grows by a quarter (an eighth once half the memory is
-// held) when it is 85 % full, one shard at a time, so that growing never doubles the memory the
-// whole set holds. Packed keys are kept in
-// order of their homes (Robin Hood probing): a key that lies further from its home than the
-// one in a slot takes that slot, and the runs stay short enough for a small displacement field.
+// Linear probing within a shard; a shard grows by a quarter when it is 85 % full (an eighth at
+// 15 slots in 16 once half the memory is held), one shard at a time, so that growing never
+// doubles the memory the whole set holds. Packed keys are kept in order of their homes (Robin
+// Hood probing): a key that lies further from its home than the one in a slot takes that slot,
+// and the runs stay short enough for a small displacement field.
 #include "StateSet.h"
 
 #include <algorithm>
@@ -411,9 +411,13 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool cou
     if (counted) size_.fetch_sub(1, std::memory_order_relaxed);
     return Offer::MemoryLimit;
   };
-  // A shard that the memory limit keeps from growing fills on, up to 15 slots in 16: probing
-  // slows down, but only for the last states before the search has to stop.
-  if ((shard.count + 1) * 20 > shard.capacity * 17 && !Grow(shard) &&
+  // A shard grows at 85 %; once half the memory is held, only at 15 slots in 16, as one that
+  // the memory limit keeps from growing fills on to that. Probing slows down, but only in a
+  // search that the memory binds, where fuller shards hold more states: small shards grow by
+  // a whole page, a fifth or more of their size, and at 85 % were left 70 % full.
+  const bool tight = memory_.used() >= memory_.limit() / 2;
+  if ((shard.count + 1) * 20 > shard.capacity * 17 &&
+      (!tight || (shard.count + 1) * 16 > shard.capacity * 15) && !Grow(shard) &&
       (memory_.refused() || (shard.count + 1) * 16 > shard.capacity * 15)) {
     return refuse();
   }
