@@ -274,7 +274,7 @@ void Guided::ExpandBucket(KeyList& keys, int f, int presses) {
 bool Guided::Compact() {
   // Once memory is short, the buckets' keys are packed tighter, so that more states fit
   // before the limit; with room to spare that time is not spent.
-  return memory_.used() < memory_.limit() / 2 || open_.Compact(pool_);
+  return !memory_.halfHeld() || open_.Compact(pool_);
 }
 
 SolveResult Guided::Run(Stop& stop) {

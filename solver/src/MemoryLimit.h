@@ -80,6 +80,8 @@ class MemoryCount {
 
   std::size_t used() const { return used_.load(std::memory_order_relaxed); }
   std::size_t limit() const { return limit_; }
+  // Whether half the limit is held: from there the stores trade time for room.
+  bool halfHeld() const { return used() >= limit_ / 2; }
   // Whether a Take was ever refused, or the system refused an allocation.
   bool exhausted() const { return exhausted_.load(std::memory_order_relaxed); }
   // Whether the system refused an allocation within the limit.

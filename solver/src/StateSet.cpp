@@ -340,7 +340,7 @@ bool StateSet::Grow(Shard& shard) {
   std::size_t least = shard.capacity;
   // Once half the memory is held, shards grow by an eighth: on average they are fuller when the
   // limit stops the search, for more time spent moving keys where the memory is what counts.
-  const bool tight = shard.capacity != 0 && memory_.used() >= memory_.limit() / 2;
+  const bool tight = shard.capacity != 0 && memory_.halfHeld();
   // A shard whose keys would lie too far from home in the new array grows once more: that
   // takes luck far beyond anything a search meets, but the set holds its keys even then.
   int growths = shard.growths + 1;
@@ -415,12 +415,9 @@ StateSet::Offer StateSet::Insert(const std::uint64_t* key, int presses, bool cou
   // the memory limit keeps from growing fills on to that. Probing slows down, but only in a
   // search that the memory binds, where fuller shards hold more states: small shards grow by
   // a whole page, a fifth or more of their size, and at 85 % were left 70 % full.
-  const bool tight = memory_.used() >= memory_.limit() / 2;
-  if ((shard.count + 1) * 20 > shard.capacity * 17 &&
-      (!tight || (shard.count + 1) * 16 > shard.capacity * 15) && !Grow(shard) &&
-      (memory_.refused() || (shard.count + 1) * 16 > shard.capacity * 15)) {
-    return refuse();
-  }
+  const bool fuller = (shard.count + 1) * 16 > shard.capacity * 15;
+  const bool due = (shard.count + 1) * 20 > shard.capacity * 17 && (fuller || !memory_.halfHeld());
+  if (due && !Grow(shard) && (memory_.refused() || fuller)) return refuse();
   if (packed_) {
     if (shard.capacity != soughtIn) place = Seek(shard, probe.rest);
     // A key that would lie too far from home makes the shard grow before it is full.
